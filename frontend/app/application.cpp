@@ -319,9 +319,11 @@ bool CVARLWApp::SaveAllModified() {
         for (const auto& d : documents_->documents())
             if (d->save_if_modified(*services_.ui) == platform::ModalUi::Choice::Cancel) return false;
     // The project's trees before the programs are ended: 取消 at the other writer's question keeps
-    // VARLW open with its project and its programs. A project file that cannot be written has its
-    // message; the program still ends.
-    if (project_.is_open() && project_.SaveProjectResult() == Project::SaveResult::Cancelled) return false;
+    // VARLW open with its project and its programs, and so does a project file that could not be
+    // written (its message says why): the trees' changes are in no file yet. Nothing is written,
+    // and nothing can fail, when the trees are what the file holds; an engineer who gives up the
+    // changes closes the project (不储存) and then exits.
+    if (project_.is_open() && project_.SaveProjectResult() != Project::SaveResult::Saved) return false;
     // Programs still running are ended only when the user says so (SIGTERM: they clean up as on an
     // error); otherwise VARLW stays open with them. Each end gets its line in the output view.
     // The open question follows the counts as programs end, begin or finish their work; when the

@@ -248,13 +248,16 @@ bool CDrawDoc::OnFileSaveAsDWG() {
     std::string target = dlg.FileName();
     if (FileNameOf(target).find('.') == std::string::npos) target += ".dxf";
     const shapekit::CFontManager& fonts = shapes_->TextFonts();
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(target, ec);
     const int r = shapes_->SaveAsDWG(target, dlg.m_nIndex + 4, platform::face_metrics(fonts.GetFontStyle(), fonts.GetCharSet()));
     const int why = errno;
     if (r == 1) return true;
     if (services_.ui) {
         const std::string text = r == 0 ? gbk("图形中没有实体, 没有写入文件") + gbk_or_unchanged(target)
                                         : gbk("写入文件") + gbk_or_unchanged(target) + gbk("时发生错误!\n") +
-                                              gbk(write_failure_line(why)) + gbk("该文件没有改变。\n");
+                                              gbk(write_failure_line(why)) +
+                                              gbk(existed ? "该文件没有改变。\n" : "该文件没有建立。\n");
         services_.ui->message(dlg.Title(), text, platform::ModalUi::Icon::Error);
     }
     return false;

@@ -177,6 +177,11 @@ Project::SaveResult Project::SaveProjectResult(Ask ask) {
         return SaveResult::Saved;
     }
     host_.trees_to_write();
+    // Trees that are what this window last read or wrote, and a file on disk that no one changed
+    // since: nothing to write (a save that follows a run, a close or an exit writes nothing, and so
+    // cannot fail on a full disk). The user's own save command writes.
+    if (ask == Ask::Once && !has_own_changes() && is_regular_file_at(file) && !changed_by_other_writer(file))
+        return SaveResult::Saved;
     // Trees that are what the file on disk holds now (the other writer saved the same): nothing to
     // write and nothing to ask; the file is taken as read.
     if (const std::optional<std::string> now = changed_by_other_writer(file); now && same_as_trees(*now)) {

@@ -878,5 +878,41 @@ TEST_F(Guards, AFailedSaveSaysWhyAndTheSaveQuestionHasOneTitle) {
     EXPECT_TRUE(text.ends_with("fix.bpj!\n原因: 是文件夹\n")) << text;
 }
 
+// The exit's save of the project file failing (a folder where the file was, as a full disk makes
+// it fail) keeps VARLW open with its project, the report entry it added in no file yet; with the
+// folder gone the exit writes the entry and ends. An exit with nothing changed since the last save
+// writes no project file at all (the file keeps its inode), so that it cannot fail.
+TEST_F(Guards, AnExitWhoseProjectSaveFailsKeepsVARLWOpenWithItsWork) {
+    ASSERT_NE(start_in_fixture(), nullptr);
+    const std::string project = tmp / "fix/fix.bpj";
+    frame().route(kCmdSaveProject);
+    const ino_t saved = inode_of(project);
+    frame().command(kCmdExit)->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(frame().isVisible());
+    EXPECT_EQ(inode_of(project), saved);
+
+    app.reset();
+    ASSERT_NE(start_in_fixture(), nullptr);
+    testing::write_file(tmp / "fix/RESULT/DEAD3.out", " stage report\r\n");
+    ui.answer_path(tmp / "fix/RESULT/DEAD3.out");
+    frame().route(kCmdAddFileToProject);
+    fs::remove(project);
+    fs::create_directories(tmp / "fix/fix.bpj/inside");
+    const std::size_t asked = ui.asked().size();
+    frame().command(kCmdExit)->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame().isVisible());
+    ASSERT_EQ(ui.asked().size(), asked + 1);
+    EXPECT_EQ(ui.asked().back().kind, "message");
+    EXPECT_EQ(gbk_to_utf8(ui.asked().back().text).rfind("无法保存文件" + project + "!", 0), 0u);
+    fs::remove_all(project);
+    frame().command(kCmdExit)->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(frame().isVisible());
+    EXPECT_NE(testing::read_file(project).find(gbk("施工阶段3")), std::string::npos);
+    EXPECT_EQ(ui.unused_answers(), 0u);
+}
+
 }  // namespace
 }  // namespace varl::app::test

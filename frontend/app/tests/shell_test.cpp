@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QListWidget>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -50,6 +51,36 @@ int path_file_writes(int watch) {
 }
 
 std::string output_text(CMainFrame& f) { return f.OutputView()->Text().Text(); }
+
+// The names fontconfig gives each face, in the languages of its file (fc-list: "AR PL KaitiM
+// GB,文鼎ＰＬ简中楷"), one list per face.
+std::vector<QStringList> fontconfig_faces() {
+    QProcess fc;
+    fc.start(QStringLiteral("fc-list"), {QStringLiteral(":"), QStringLiteral("family")});
+    fc.waitForFinished();
+    std::vector<QStringList> faces;
+    for (const QString& line : QString::fromUtf8(fc.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        faces.push_back(QString(line).remove(QLatin1Char('\\')).split(QLatin1Char(',')));
+    return faces;
+}
+
+// Whether fontconfig gives the names `a` and `b` to one face.
+bool one_face(const std::vector<QStringList>& faces, const QString& a, const QString& b) {
+    return a == b || std::any_of(faces.begin(), faces.end(),
+                                 [&](const QStringList& f) { return f.contains(a) && f.contains(b); });
+}
+
+// The name under which the file of a face of ours names it in the locale's language: the Kai and
+// Song faces, whose files name them in English and Simplified Chinese alone (fc-list : family
+// familylang), under the Chinese name in any Chinese locale; the Latin ones under their own.
+std::string name_in_locale(const char* family) {
+    static constexpr std::pair<const char*, const char*> kSimplified[] = {
+        {"AR PL KaitiM GB", "文鼎ＰＬ简中楷"}, {"AR PL SungtiL GB", "文鼎ＰＬ简报宋"}};
+    if (QLocale().language() != QLocale::Chinese) return family;
+    for (const auto& [english, simplified] : kSimplified)
+        if (std::string_view(family) == english) return simplified;
+    return family;
+}
 
 // The eight popups of the main menu, in the order the menu bar shows them.
 Strings main_menu_popups(const Strings& shown) {
@@ -358,6 +389,7 @@ TEST_F(ShellTest, FontListHoldsTheFamiliesDrawingsAreDrawnIn) {
     start();
     LineCombo* fonts = frame().GetCombo(kComboFonts);
     const QStringList database = QFontDatabase::families();
+    const std::vector<QStringList> faces = fontconfig_faces();
     ASSERT_GT(fonts->count(), 0);
     QStringList shown;
     for (int i = 0; i < fonts->count(); ++i) shown << fonts->itemText(i);
@@ -377,10 +409,10 @@ TEST_F(ShellTest, FontListHoldsTheFamiliesDrawingsAreDrawnIn) {
         EXPECT_TRUE(database.contains(name) || !database.filter(QRegularExpression(
                                                      "^" + QRegularExpression::escape(name) + " \\[")).isEmpty())
             << name.toStdString();
-        // Qt draws the name in the family of that name (of one of its foundries), not in one that a
-        // generic name stands for.
-        EXPECT_EQ(QFontInfo(QFont(name)).family().remove(QRegularExpression(" \\[.*\\]$")).toStdString(),
-                  name.toStdString());
+        // Qt draws the name in the face of that name (of one of its foundries, under any of the
+        // names fontconfig gives it), not in one that a generic name stands for.
+        const QString drawn = QFontInfo(QFont(name)).family().remove(QRegularExpression(" \\[.*\\]$"));
+        EXPECT_TRUE(one_face(faces, drawn, name)) << name.toStdString() << " drawn in " << drawn.toStdString();
         EXPECT_EQ(platform::font_family(gbk(name.toStdString()), fonts->itemData(i).toInt()), name.toStdString());
         EXPECT_LE(gbk(name.toStdString()).size(), shapekit::CFontManager::kMaxFaceBytes) << name.toStdString();
     }
@@ -389,7 +421,7 @@ TEST_F(ShellTest, FontListHoldsTheFamiliesDrawingsAreDrawnIn) {
     const std::pair<const char*, int> ours[] = {{"AR PL KaitiM GB", 134}, {"AR PL SungtiL GB", 134},
                                                 {"Liberation Sans", 0}, {"Liberation Serif", 0}};
     for (const auto& [family, charset] : ours) {
-        const int at = fonts->findText(QString::fromUtf8(family));
+        const int at = fonts->findText(QString::fromStdString(name_in_locale(family)));
         ASSERT_GE(at, 0) << family;
         EXPECT_EQ(fonts->itemData(at).toInt(), charset) << family;
     }
@@ -410,25 +442,25 @@ TEST_F(ShellTest, ChosenFaceReachesTheOpenDrawing) {
     auto* first = dynamic_cast<sketchkit::CDrawDoc*>(app->OpenDocumentFile(dir / "df001.bgf"));
     ASSERT_NE(first, nullptr);
     LineCombo* fonts = frame().GetCombo(kComboFonts);
-    EXPECT_EQ(fonts->currentText().toStdString(), "AR PL KaitiM GB");
+    EXPECT_EQ(fonts->currentText().toStdString(), name_in_locale("AR PL KaitiM GB"));
     const std::pair<const char*, int> chosen[] = {{"Liberation Serif", 0}, {"AR PL SungtiL GB", 134}};
     for (const auto& [family, charset] : chosen) {
-        const int at = fonts->findText(QString::fromUtf8(family));
+        const int at = fonts->findText(QString::fromStdString(name_in_locale(family)));
         ASSERT_GE(at, 0) << family;
         emit fonts->activated(at);
-        EXPECT_EQ(first->GetShapeManager()->TextFonts().GetFontStyle(), family);
+        EXPECT_EQ(first->GetShapeManager()->TextFonts().GetFontStyle(), gbk(name_in_locale(family)));
         EXPECT_EQ(first->GetShapeManager()->TextFonts().GetCharSet(), charset) << family;
     }
 
     auto* second = dynamic_cast<sketchkit::CDrawDoc*>(app->OpenDocumentFile(dir / "df002.bgf"));
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second, first);
-    EXPECT_EQ(fonts->currentText().toStdString(), "AR PL KaitiM GB");
+    EXPECT_EQ(fonts->currentText().toStdString(), name_in_locale("AR PL KaitiM GB"));
     for (QMdiSubWindow* w : frame().mdi_area()->subWindowList())
         if (auto* child = dynamic_cast<framework::ChildFrame*>(w); child && child->view()->document() == first)
             frame().mdi_area()->setActiveSubWindow(w);
     ASSERT_EQ(frame().active_view()->document(), first);
-    EXPECT_EQ(fonts->currentText().toStdString(), "AR PL SungtiL GB");
+    EXPECT_EQ(fonts->currentText().toStdString(), name_in_locale("AR PL SungtiL GB"));
 }
 
 TEST_F(ShellTest, RecentProjectEntriesOpenAndAMissingOneIsDropped) {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "frontend/sketchkit/export_dialog.h"
+
 namespace varl::sketchkit::test {
 
 namespace fs = std::filesystem;
@@ -58,6 +60,20 @@ struct TempDir {
         std::error_code ec;
         fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(path, ec);
+    }
+};
+
+// The export dialog answered by a script: the name (and, when set, the type) the user would choose;
+// the name the dialog proposed is kept.
+struct ScriptedExport : ExportRunner {
+    std::string name;
+    int type = -1;
+    std::string proposed;
+    bool DoModal(CFileExportDialog& dlg, const std::string&) override {
+        proposed = dlg.FileName();
+        dlg.SetFileName(name);
+        if (type >= 0) dlg.OnTypeChange(type);
+        return true;
     }
 };
 

@@ -32,6 +32,7 @@ struct FullDisk : ::testing::Test {
     fs::path disk;
     TempDir drawings;
     platform::ScriptedModalUi ui;
+    ScriptedExport export_dialog;
     std::unique_ptr<CDrawDoc> doc;
     std::unique_ptr<CVARLWView> view;
     // What the old file holds: larger than nothing, so that a cut or emptied file shows.
@@ -45,6 +46,7 @@ struct FullDisk : ::testing::Test {
         WriteDrawings(drawings.path, "files['d.bgf'] = [{'code': 2, 'fields': [0, 0, 100, 90, 1, 0]}]\n");
         DrawServices s;
         s.ui = &ui;
+        s.export_runner = &export_dialog;
         doc = std::make_unique<CDrawDoc>(s);
         view = std::make_unique<CVARLWView>(*doc);
         view->resize(416, 316);
@@ -116,6 +118,19 @@ TEST_F(FullDisk, ASaveAndAnExportKeepTheOldFile) {
     const fs::path old_dxf = disk / "old.dxf";
     fs::rename(old_drawing, old_dxf);
     EXPECT_EQ(doc->GetShapeManager()->SaveAsDWG(old_dxf.string(), 6), -1);
+    EXPECT_EQ(ReadAll(old_dxf), old_bytes);
+    EXPECT_EQ(Others(old_dxf), std::vector<std::string>{});
+    // Through the export dialog: the message says why and that the old file did not change; a new
+    // file that could not be written is said not to have been made.
+    for (const auto& [name, ending] : {std::pair{"old.dxf", "该文件没有改变。\n"}, std::pair{"new.dxf", "该文件没有建立。\n"}}) {
+        export_dialog.name = (disk / name).string();
+        const std::size_t asked = ui.asked().size();
+        EXPECT_FALSE(doc->OnFileSaveAsDWG()) << name;
+        ASSERT_EQ(ui.asked().size(), asked + 1) << name;
+        const std::string said = gbk_to_utf8(ui.asked().back().text);
+        EXPECT_NE(said.find("磁盘空间已满"), std::string::npos) << said;
+        EXPECT_TRUE(said.ends_with(ending)) << said;
+    }
     EXPECT_EQ(ReadAll(old_dxf), old_bytes);
     EXPECT_EQ(Others(old_dxf), std::vector<std::string>{});
 }

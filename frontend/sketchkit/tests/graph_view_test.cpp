@@ -459,20 +459,6 @@ TEST(MessageView, HistoryPendingLineAndCopy) {
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "完成! 第一行\nsecond\n");
 }
 
-namespace {
-struct ScriptedExport : ExportRunner {
-    std::string name;
-    int type = -1;
-    bool DoModal(CFileExportDialog& dlg, const std::string&) override {
-        proposed = dlg.FileName();
-        dlg.SetFileName(name);
-        if (type >= 0) dlg.OnTypeChange(type);
-        return true;
-    }
-    std::string proposed;
-};
-}  // namespace
-
 TEST(Export, DxfThatEzdxfAudits) {
     TempDir t;
     WriteDrawings(t.path, kStages);
@@ -521,6 +507,8 @@ TEST(Export, DxfThatEzdxfAudits) {
         ASSERT_EQ(d.ui.asked().size(), asked + 1) << target;
         EXPECT_EQ(d.ui.asked().back().kind, "message");
         EXPECT_NE(d.ui.asked().back().text.find(target.filename().string()), std::string::npos);
+        // No file was there: none was made (not "the file did not change").
+        EXPECT_TRUE(gbk_to_utf8(d.ui.asked().back().text).ends_with("该文件没有建立。\n")) << gbk_to_utf8(d.ui.asked().back().text);
     }
 }
 
