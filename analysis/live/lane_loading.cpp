@@ -236,8 +236,8 @@ class LanePlacement {
         for (int c = 0; c < h4_; ++c) {
             ties_set_.reset(level_, c);
             for (int p = 0; p < line_.lanes; ++p) {
-                const int peak = positive_peak(line_, p, c);
-                if (lanes_) place_lane_load(p, c, peak);
+                // The peak of c's ordinates: the first of the largest above 0 (-1: none).
+                const int peak = lanes_ ? place_lane_load(p, c) : positive_peak(line_, p, c);
                 if (vehicles_) place_vehicle(p, c, peak);
             }
             const auto& states = ties_set_.states();
@@ -300,8 +300,8 @@ class LanePlacement {
     // (pass 2) when it stands on a division point. The concentrated load is also tried at every
     // other point whose ordinate comes within the round-off level of the peak's (a flat top of the
     // line: N of a member that carries the load by its ends). Each of these states is offered to
-    // the set of ties.
-    void place_lane_load(int p, int c, int peak) {
+    // the set of ties. Returns the peak: the first of the largest ordinates of c above 0 (-1: none).
+    int place_lane_load(int p, int c) {
         const std::size_t n = static_cast<std::size_t>(h4_);
         std::vector<double>& uniform = uniform_[static_cast<std::size_t>(p)];
         uniform.assign(n, 0.0);
@@ -314,19 +314,46 @@ class LanePlacement {
             for (std::size_t a = 0; a < n; ++a) uniform[a] += part[a] * loads_[k].q[static_cast<std::size_t>(shear_[a])];
         }
         const std::size_t cs = static_cast<std::size_t>(c);
-        if (peak < 0) return;  // no positive ordinate: no positive part, nothing above 0
-        // The largest concentrated load of c's intensities and the ordinates within the level of the
-        // peak's value for it.
+        // The largest concentrated load of c's intensities, and the reach of the ordinates about a
+        // top t: those within it of t give the load a value within the round-off level of t's.
         float largest = 0;
         for (const SpanLoad& l : loads_) largest = std::max(largest, l.p[static_cast<std::size_t>(shear_[cs])]);
-        const float top = line_.at(c, peak, p);
-        const float reach = largest > 0.0f
-                                ? level_.governing(c, static_cast<float>(uniform[cs] + largest * static_cast<double>(top))) /
-                                      largest
-                                : 0.0f;
-        for (int i = 0; i < line_.points(); ++i) {
-            const float y = line_.at(c, i, p);
-            if (i != peak && !(y > 0.0f && top - y <= reach)) continue;
+        const auto reach_at = [&](float t) {
+            return largest > 0.0f
+                       ? level_.governing(c, static_cast<float>(uniform[cs] + largest * static_cast<double>(t))) / largest
+                       : 0.0f;
+        };
+        // One scan of the lane's ordinates of c (h4 apart) finds the peak and the points that come
+        // within the reach of the top so far (a list as long as the line, no call in the loop but
+        // where the top rises); those within the reach of the peak are then taken.
+        const float* const ys = line_.lane(p).data() + cs;
+        const int points = line_.points();
+        if (near_top_.size() < static_cast<std::size_t>(points)) near_top_.resize(static_cast<std::size_t>(points));
+        int* const near = near_top_.data();
+        std::size_t count = 0;
+        int peak = -1;
+        float top = 0.0f;
+        float least = std::numeric_limits<float>::denorm_min();  // a point counts only above 0
+        for (int i = 0; i < points; ++i) {
+            const float y = ys[n * static_cast<std::size_t>(i)];
+            if (y < least) continue;
+            if (y > top) {
+                // The points before, at most the top before, lie below the new top by more than
+                // its reach, or are kept.
+                const float r = reach_at(y);
+                if (top < y - r) count = 0;
+                top = y;
+                peak = i;
+                least = std::max(least, y - r);
+            }
+            near[count++] = i;
+        }
+        if (peak < 0) return peak;  // no positive ordinate: no positive part, nothing above 0
+        const float reach = reach_at(top);
+        for (std::size_t m = 0; m < count; ++m) {
+            const int i = near[m];
+            const float y = ys[n * static_cast<std::size_t>(i)];
+            if (i != peak && !(top - y <= reach)) continue;
             std::size_t done = segments_.size();  // the span of the previous pass
             for (bool right : {false, true}) {
                 const std::size_t k = span_of(line_.w[static_cast<std::size_t>(i)], kDivisionTolerance, right);
@@ -337,6 +364,7 @@ class LanePlacement {
                 ties_set_.offer(static_cast<float>(v), {p, false, i, k, 0, 1});
             }
         }
+        return peak;
     }
 
     // The vehicle's value with its first axle at grid point i and axle k at i - d offsets[k]
@@ -462,6 +490,7 @@ class LanePlacement {
     TieSet<LaneState> ties_set_;                      // the states of one component that tie
     std::vector<std::vector<double>> uniform_;        // per lane: the uniform load's values
     std::vector<double> part_;                        // one span's share of them
+    std::vector<int> near_top_;                       // the points near the top of c's ordinates
     mutable std::vector<Axle> axles_;                 // the vehicle's axles where a state is evaluated
 };
 

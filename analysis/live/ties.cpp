@@ -1,6 +1,7 @@
 #include "analysis/live/ties.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -28,9 +29,26 @@ TieLevel::TieLevel(const LineTable& line, LineKind kind) : components_(line.comp
     const std::size_t h4 = static_cast<std::size_t>(line.components);
     own_.assign(h4, 0.0f);
     tau_.assign(h4, 0.0f);
-    // O(a, i, p) at a + h4 (i + N p): the components run fastest.
-    const std::span<const float> o = line.ordinates;
-    for (std::size_t k = 0; k + h4 <= o.size(); k += h4)
+    // O(a, i, p) at a + h4 (i + N p): the components run fastest. The values are taken in blocks
+    // of kBlock points (h4 kBlock values side by side, 8 at a time into a local array, which the
+    // compiler does in vector registers), each kept elementwise, and the largest of each component
+    // found from them.
+    constexpr std::size_t kBlock = 8, kMostComponents = 8;
+    const float* const o = line.ordinates.data();
+    const std::size_t size = line.ordinates.size();
+    std::size_t k = 0;
+    if (h4 <= kMostComponents) {
+        const std::size_t width = h4 * kBlock;
+        std::array<float, kBlock * kMostComponents> most{};
+        for (; k + width <= size; k += width)
+            for (std::size_t b = 0; b < width; b += kBlock)
+                for (std::size_t j = 0; j < kBlock; ++j) {
+                    const float x = std::fabs(o[k + b + j]);
+                    most[b + j] = most[b + j] < x ? x : most[b + j];
+                }
+        for (std::size_t j = 0; j < width; ++j) own_[j % h4] = std::max(own_[j % h4], most[j]);
+    }
+    for (; k + h4 <= size; k += h4)
         for (std::size_t a = 0; a < h4; ++a) own_[a] = std::max(own_[a], std::fabs(o[k + a]));
     float largest[2] = {0.0f, 0.0f};
     for (std::size_t a = 0; a < h4; ++a) {

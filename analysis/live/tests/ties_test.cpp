@@ -17,6 +17,7 @@
 #include "analysis/live/dispatch.h"
 #include "analysis/live/line_sampling.h"
 #include "analysis/live/loaders.h"
+#include "analysis/live/tests/line_load.h"
 #include "analysis/live/vehicle_column.h"
 
 namespace varl::live {
@@ -46,15 +47,7 @@ struct Line {
 };
 
 LoadResult load(int code, const Line& line, const files::LiveLoadInputFile& input) {
-    LoadContext ctx;
-    ctx.code = code;
-    ctx.input = &input;
-    ctx.deck = line.w;
-    ctx.length = line.w.back();
-    ctx.grid = line_grid(ctx.length);
-    LoadResult r(kComponents);
-    dispatch_live_load(*loader_family(code), ctx, line.table(), r);
-    return r;
+    return test::load_on_line(code, line.table(), input);
 }
 
 // The row of N: its extreme and |Mx| by hand (0: from the symmetry alone), on the line and on
