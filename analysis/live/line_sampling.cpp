@@ -300,23 +300,29 @@ void integrate_positive_parts(const LineTable& line, int p, int c, int first, in
     const int h4 = line.components;
     if (first < 1 || last > line.points() - 1 || sums.size() < static_cast<std::size_t>(h4))
         throw std::invalid_argument("integrate_positive_parts: segments outside the line or sums too short");
+    // The lane's ordinates point by point (h4 apart, component fastest), read through pointers.
+    const std::size_t n = static_cast<std::size_t>(h4);
+    const float* const w = line.w.data();
+    const float* const lane = line.lane(p).data();
+    double* const sum = sums.data();
     for (int i = first; i <= last; ++i) {
-        const double dx = static_cast<double>(line.w[static_cast<std::size_t>(i)]) - line.w[static_cast<std::size_t>(i - 1)];
+        const double dx = static_cast<double>(w[i]) - w[i - 1];
         if (!(dx > 0)) continue;  // a doubled point: no length to load (and no zero to place)
-        const double yq = line.at(c, i - 1, p), yp = line.at(c, i, p);
+        const float* const left = lane + n * static_cast<std::size_t>(i - 1);
+        const float* const right = left + n;
+        const double yq = left[c], yp = right[c];
         if (yq >= 0 && yp >= 0) {
-            for (int a = 0; a < h4; ++a)
-                sums[static_cast<std::size_t>(a)] += (static_cast<double>(line.at(a, i - 1, p)) + line.at(a, i, p)) * dx * 0.5;
+            for (std::size_t a = 0; a < n; ++a) sum[a] += (static_cast<double>(left[a]) + right[a]) * dx * 0.5;
         } else if (yq >= 0 || yp >= 0) {
             // One end positive (or 0), the other negative: the zero of c lies d from W(i - 1).
             const double d = dx * yq / (yq - yp);
             const bool right_positive = yp >= 0;
             const double loaded = right_positive ? dx - d : d;
-            const int end = right_positive ? i : i - 1;
-            for (int a = 0; a < h4; ++a) {
-                const double o0 = line.at(a, i - 1, p), o1 = line.at(a, i, p);
-                const double at_zero = a == c ? 0.0 : o0 + (o1 - o0) * d / dx;
-                sums[static_cast<std::size_t>(a)] += (at_zero + line.at(a, end, p)) * loaded * 0.5;
+            const float* const end = right_positive ? right : left;
+            for (std::size_t a = 0; a < n; ++a) {
+                const double o0 = left[a], o1 = right[a];
+                const double at_zero = static_cast<int>(a) == c ? 0.0 : o0 + (o1 - o0) * d / dx;
+                sum[a] += (at_zero + end[a]) * loaded * 0.5;
             }
         }
     }
