@@ -257,7 +257,7 @@ void check_deck_elements_along_z(RunState& run) {
         fail_data_error(run, {error_line(" 桥面单元" + num(e) + "的两端节点" + num(i) + "与" + num(j) + "的Z坐标相同(Z=" +
                                          short_real(zi) + "): 桥面单元沿Z方向, 两端须在不同的Z处; 节点坐标" +
                                          at_data_line_list({row_line(m.z_lines, i), row_line(m.z_lines, j)}) + ", 单元" +
-                                         at_data_line(row_line(m.end_node_lines, e)))});
+                                         at_data_line_list(element_row_lines(m, e)))});
     }
 }
 
@@ -370,7 +370,7 @@ void check_member_nodes_placed(RunState& run) {
         return v.size() > kNamed ? text + "等" + num(static_cast<std::int64_t>(v.size())) + "个" : text;
     };
     report_warning(run, " 4.1 节点" + list(nodes) + "的Z坐标既未输入也未自动生成, 取0, 而单元" + list(members) +
-                            "以它们为端节点(单元" + num(members.front()) + at_data_line(row_line(m.end_node_lines, members.front())) +
+                            "以它们为端节点(单元" + num(members.front()) + at_data_line_list(element_row_lines(m, members.front())) +
                             "): 是否漏输了这些节点, 或其前一行的自动生成标志IAUTO有误? 节点" + num(nodes.front()) + "前后的行" +
                             at_data_line_list(row_origin_lines(m.z_lines, m.z_run_lines, nodes.front())));
 }

@@ -401,9 +401,8 @@ void check_deck_stretches(InputRun& run, const ModelTables& m, std::span<const l
         };
         const Span& first = a.element < s.element ? a : s;
         const Span& second = a.element < s.element ? s : a;
-        const std::vector<long> run_first = integer_run_first_lines(m.end_node_lines);
-        std::vector<long> lines = row_origin_lines(m.end_node_lines, run_first, first.element);
-        for (long l : row_origin_lines(m.end_node_lines, run_first, second.element)) lines.push_back(l);
+        std::vector<long> lines = element_row_lines(m, first.element);
+        for (long l : element_row_lines(m, second.element)) lines.push_back(l);
         std::sort(lines.begin(), lines.end());
         refuse(run, " 3.1 " + element_text(first) + "与" + element_text(second) + "在Z=" + metres(s.z1) + "至" +
                         metres(std::min(a.z2, s.z2)) + "m重叠: 两个桥面单元不能覆盖同一段桥面" +
@@ -424,12 +423,11 @@ void check_deck_stretches(InputRun& run, const ModelTables& m, std::span<const l
         if (after != spans.begin() && std::prev(after)->z2 > middle) continue;
         std::vector<long> lines = {k - 1 < deck_lines.size() ? deck_lines[k - 1] : 0, k < deck_lines.size() ? deck_lines[k] : 0};
         std::string elements;
-        const std::vector<long> run_first = integer_run_first_lines(m.end_node_lines);
         for (int e = 1; e <= m.nelem(); ++e) {
             const std::int32_t i = m.ipoin(e), j = m.jpoin(e);
             if (i != a && j != a && i != b && j != b) continue;
             elements += (elements.empty() ? "" : ", ") + num(e) + "(节点" + num(i) + "至" + num(j) + ")";
-            for (long l : row_origin_lines(m.end_node_lines, run_first, e)) lines.push_back(l);
+            for (long l : element_row_lines(m, e)) lines.push_back(l);
         }
         std::sort(lines.begin(), lines.end());
         report_warning(run, " 4.3 相邻的桥面节点" + num(a) + "(Z=" + metres(z_of(a)) + ")与" + num(b) + "(Z=" + metres(z_of(b)) +
@@ -464,10 +462,10 @@ void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const lon
         const bool nodes_known = i >= 1 && i <= npoin && j >= 1 && j <= npoin;
         // The element's end nodes (3.1) and its radius (3.4) are where the problem may lie as well.
         const std::size_t at = static_cast<std::size_t>(p.element - 1);
-        const long ends_line = at < m.end_node_lines.size() ? m.end_node_lines[at] : 0;
         const long radius_line = at < m.radius_lines.size() ? m.radius_lines[at] : 0;
         refuse(run, " " + p.message + (nodes_known ? ": " + node_text(i) + ", " + node_text(j) : std::string()) +
-                        "; 单元" + num(p.element) + "的两端节点号" + at_data_line(ends_line) + ", 曲率半径" +
+                        "; 单元" + num(p.element) + "的两端节点号" + at_data_line_list(element_row_lines(m, p.element)) +
+                        ", 曲率半径" +
                         at_data_line(radius_line));
     }
     if (problems.empty()) check_deck_stretches(run, m, deck_lines);

@@ -459,6 +459,16 @@ const std::vector<TemplateMistake>& template_mistakes() {
         // 147 m above.
         {"a master-slave pair 147 m apart", "template.003.utf8", {{182, "2.515", "150"}}, Outcome::Warned,
          "第1对主从节点(主节点15(Z=50.000, Y=2.516), 从节点61(Z=50.000, Y=150.000))", 194},
+        // template.002's pier P2 (support 4, node 21, from stage 2) typed on node 13, where the
+        // temporary support 3 stands in stage 1 and is removed in stage 2: node 13 is held
+        // vertically by one and then the other, node 21 by none.
+        {"a support typed on a temporary support's node", "template.002.utf8", {{133, " 4    21", " 4    13"}},
+         Outcome::Warned, "第4个支座与第3个支座都在节点13上(第3个作用于第1阶段, 第4个作用于第2阶段起), 在同一方向约束该节点",
+         133},
+        // The abutment A3 (support 6, node 31, from stage 3) typed on node 13: the temporary support
+        // there is gone in stage 2, the girder's end at node 31 stands on nothing.
+        {"a support typed on a removed support's node", "template.002.utf8", {{135, " 6    31", " 6    13"}},
+         Outcome::Warned, "第6个支座与第3个支座都在节点13上(第3个作用于第1阶段, 第6个作用于第3阶段起)", 135},
     };
     return kList;
 }
@@ -628,6 +638,22 @@ TEST(DataMistakes, StopsNameTheirLinesOnStandardError) {
          "(此处读入的表的行数或编号上限由NSECT=2(数据文件第16行)给出"},
         {"the gradient line of ITEMP 2 missing", template_text("template.001.utf8"), {{189, "", ""}},
          "(此处读入的数据项由ITEMP=2、IDISPT=0、IWIND=0、IEARTH=1(数据文件第185行)、"},
+        // A generated row is named by its run's lines: template.001's run of 3.1 (line 26, element
+        // 1 from node 1 to 2, to line 27, element 22 from 22 to 23) with element 1's first node
+        // typed 22, the support's node: element 21, generated, runs from 22 to 22.
+        {"a generated element from a node to itself", template_text("template.001.utf8"),
+         {{26, " 1    1   2   1", " 1    22  2   1"}},
+         "3.1 单元21的两端节点号相同(均为22), 单元须连接两个不同的节点(数据文件第26行和第27行)"},
+        // The frame's run of 3.1 (line 16, element 1 from node 1, to line 17, element 6 from 6 to
+        // 7) with element 1's first node typed 11, a pier foot: element 5 runs from 7 back to 6.
+        {"a generated deck element against Z",
+         gbk_to_utf8(read_file(fs::path(VARL_SOURCE_DIR) / "examples/three-span-frame/DATA/frame.dat")),
+         {{16, "1   1  2   1", "1   11  2   1"}}, "单元5的两端节点号(数据文件第16行和第17行)"},
+        // The end row of template.001's run of 3.5 (line 47, element 1 at day 1.0, to line 48,
+        // element 22 at 1.0) typed 0.0, stage 1's start on line 174: the run writes element 22's
+        // time as 1.0 less 21 steps of 1/21 in 4-byte reals, 0 within their round-off.
+        {"a run's end row installed at its stage's start", template_text("template.001.utf8"),
+         {{48, " 22   1.0", " 22   0.0"}}, "单元  22 的安装时间等于第  1 阶段的开始时间(数据文件第48行、第174行)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
