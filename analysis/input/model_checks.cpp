@@ -459,7 +459,8 @@ double end_depth(const RunState& run, int e, std::int32_t n) {
 // of the depth of the section at its node a (mechanics::joint_spread_along_deck): the links act as
 // one vertical line and the joint is no rigid one. A middle node c outside the span from b to d
 // puts the middle link beside the outer ones instead of between them. Each warned at the joint's
-// line and the lines of the nodes' Z.
+// line and the lines of the nodes' Z; and so is a common node a outside b to d along the deck (a
+// girder node typed for the one above c: the links reach it by arms along the girder).
 void check_joint_spread(RunState& run) {
     const ModelTables& m = run.model;
     const auto npoin = static_cast<std::int32_t>(m.z.size());
@@ -479,6 +480,17 @@ void check_joint_spread(RunState& run) {
         auto node = [&](const char* name, std::int32_t n) {
             return std::string(name) + "=" + num(n) + "(Z=" + three_decimals(z_of(n)) + ")";
         };
+        // The common node a stands above c on the girder: along the deck within b to d, as c.
+        const auto outside = [&](double z) {
+            return z < std::min(zb, zd) - mechanics::kShortestMember || z > std::max(zb, zd) + mechanics::kShortestMember;
+        };
+        if (outside(z_of(jt.a))) {
+            std::vector<long> with_a = lines;
+            for (long l : row_origin_lines(m.z_lines, m.z_run_lines, jt.a)) with_a.push_back(l);
+            report_warning(run, joint + "的公共节点" + node("a", jt.a) + "不在" + node("b", jt.b) + "与" + node("d", jt.d) +
+                                    "之间: 公共节点应在c的正上方(主梁上), 由它以水平刚臂连接b, c, d; 结点号或节点坐标是否有误? "
+                                    "节点坐标见" + at_data_line_list(with_a));
+        }
         if (depth > 0 && !mechanics::joint_spread_along_deck(zb, zd, depth)) {
             report_warning(run, joint + "的节点" + node("b", jt.b) + "与" + node("d", jt.d) + "沿桥向相距" +
                                     three_decimals(std::fabs(zb - zd)) + "m, 小于结点" + num(jt.a) + "处截面高度" +
@@ -487,7 +499,7 @@ void check_joint_spread(RunState& run) {
                                     "应将b, c, d沿桥向分开布置于墩顶(b, d在c的两侧); 节点坐标见" + at_data_line_list(lines));
             continue;
         }
-        if (zc < std::min(zb, zd) - mechanics::kShortestMember || zc > std::max(zb, zd) + mechanics::kShortestMember) {
+        if (outside(zc)) {
             report_warning(run, joint + "的节点" + node("c", jt.c) + "不在" + node("b", jt.b) + "与" + node("d", jt.d) +
                                     "之间: 中间连接杆应位于两侧连接杆之间(墩轴线上, b, d在c的两侧); 结点号或节点坐标是否有误? "
                                     "节点坐标见" + at_data_line_list(lines));

@@ -438,6 +438,62 @@ void check_deck_stretches(InputRun& run, const ModelTables& m, std::span<const l
     }
 }
 
+// Two members from one node whose other ends lie along the same direction from it (the sine of
+// the angle between them below kCollinearSine): the shorter one lies on the longer, its far node
+// inside the longer without being joined to it, and that stretch of the structure is carried twice
+// (a pier's end node typed as its foot: four pier elements fanning into the foot; a rigid arm's
+// end node typed as the pier's foot: the arm down the pier). Warned at both elements' 3.1 lines,
+// once an element; a pair of deck elements is the deck's own check (check_deck_stretches), and two
+// members between the same two nodes are not taken for it.
+void check_overlapping_members(InputRun& run, const ModelTables& m) {
+    constexpr double kCollinearSine = 1.0e-3;
+    const int npoin = static_cast<int>(m.z.size());
+    const std::vector<std::uint8_t> deck = deck_node_mask(m);
+    const auto known = [&](std::int32_t n) { return n >= 1 && n <= npoin; };
+    const auto z_of = [&](std::int32_t n) { return static_cast<double>(m.z[static_cast<std::size_t>(n - 1)]); };
+    const auto y_of = [&](std::int32_t n) { return static_cast<double>(m.y[static_cast<std::size_t>(n - 1)]); };
+    const auto is_deck = [&](int e) { return deck[static_cast<std::size_t>(m.ipoin(e))] && deck[static_cast<std::size_t>(m.jpoin(e))]; };
+    // The members at each node.
+    std::vector<std::vector<int>> at(static_cast<std::size_t>(npoin) + 1);
+    for (int e = 1; e <= m.nelem(); ++e) {
+        if (!known(m.ipoin(e)) || !known(m.jpoin(e)) || m.ipoin(e) == m.jpoin(e)) continue;
+        at[static_cast<std::size_t>(m.ipoin(e))].push_back(e);
+        at[static_cast<std::size_t>(m.jpoin(e))].push_back(e);
+    }
+    std::vector<char> told(static_cast<std::size_t>(m.nelem()) + 1, 0);
+    for (std::int32_t n = 1; n <= npoin; ++n) {
+        const std::vector<int>& members = at[static_cast<std::size_t>(n)];
+        for (std::size_t p = 0; p < members.size(); ++p) {
+            for (std::size_t q = p + 1; q < members.size(); ++q) {
+                const int e1 = members[p], e2 = members[q];
+                if (told[static_cast<std::size_t>(e1)] || told[static_cast<std::size_t>(e2)] || (is_deck(e1) && is_deck(e2)))
+                    continue;
+                const std::int32_t a = m.ipoin(e1) == n ? m.jpoin(e1) : m.ipoin(e1);
+                const std::int32_t b = m.ipoin(e2) == n ? m.jpoin(e2) : m.ipoin(e2);
+                if (a == b) continue;
+                const double uz = z_of(a) - z_of(n), uy = y_of(a) - y_of(n);
+                const double vz = z_of(b) - z_of(n), vy = y_of(b) - y_of(n);
+                const double lu = std::hypot(uz, uy), lv = std::hypot(vz, vy);
+                if (!(lu > 0.0 && lv > 0.0) || uz * vz + uy * vy <= 0.0 ||
+                    std::fabs(uz * vy - uy * vz) > kCollinearSine * lu * lv)
+                    continue;
+                const int shorter = lu <= lv ? e1 : e2, longer = lu <= lv ? e2 : e1;
+                const std::int32_t inside = lu <= lv ? a : b;
+                told[static_cast<std::size_t>(e1)] = told[static_cast<std::size_t>(e2)] = 1;
+                std::vector<long> lines = element_row_lines(m, e1);
+                for (long l : element_row_lines(m, e2)) lines.push_back(l);
+                const auto text = [&](int e) {
+                    return "单元" + num(e) + "(节点" + num(m.ipoin(e)) + "至" + num(m.jpoin(e)) + ")";
+                };
+                report_warning(run, " 3.1 " + text(e1) + "与" + text(e2) + "都从节点" + num(n) + "沿同一方向伸出: 单元" +
+                                        num(shorter) + "的节点" + num(inside) + "位于单元" + num(longer) +
+                                        "上却不与它相连, 两个单元重叠在同一段结构上; 单元的两端节点号是否有误?" +
+                                        at_data_line_list(lines));
+            }
+        }
+    }
+}
+
 void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const long> deck_lines) {
     const int npoin = static_cast<int>(m.z.size());
     auto z_of = [&](std::int32_t n) { return m.z[static_cast<std::size_t>(n - 1)]; };
@@ -468,7 +524,10 @@ void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const lon
                         ", 曲率半径" +
                         at_data_line(radius_line));
     }
-    if (problems.empty()) check_deck_stretches(run, m, deck_lines);
+    if (problems.empty()) {
+        check_deck_stretches(run, m, deck_lines);
+        check_overlapping_members(run, m);
+    }
     // The analyses measure the plan angles from the deck element across Z = 0: without one the
     // static analysis cannot place the structure.
     if (problems.empty() && !plan.origin_found() && !deck.empty()) {

@@ -191,7 +191,9 @@ void check_link_nodes(RunState& run, const std::vector<int>& node_stage) {
     }
 }
 
-// A support or a master-slave link removed before its node stands never acts.
+// A support or a master-slave link removed before its node stands never acts: told at its line and
+// the lines of the elements at its node (3.1 and 3.5; the 3.1 table for a node on no element, whose
+// end node may have been typed as another's).
 void check_supports_and_links(RunState& run, const std::vector<int>& node_stage) {
     const int nstage = run.control.nstage;
     auto first_stage = [&](std::int32_t n) { return first_stage_of(node_stage, n); };
@@ -204,7 +206,7 @@ void check_supports_and_links(RunState& run, const std::vector<int>& node_stage)
         const long line = static_cast<std::size_t>(k) <= s.lines.size() ? s.lines[static_cast<std::size_t>(k - 1)] : 0;
         report_warning(run, " 第" + num(k) + "个支座(节点" + num(sp.ipoin) + ")在第" + num(sp.irmv) + "阶段拆除, 而节点" +
                                 num(sp.ipoin) + (f > 0 ? "在第" + num(f) + "阶段才有单元" : "不在任何已安装的单元上") +
-                                ": 该支座从未起作用" + at_data_line(line));
+                                ": 该支座从未起作用" + at_data_line(line) + node_stage_lines(run.model, sp.ipoin));
     }
     for (std::size_t i = 0; i < run.model.pairs.size(); ++i) {
         const MasterSlavePair& p = run.model.pairs[i];

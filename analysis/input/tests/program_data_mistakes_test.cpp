@@ -465,6 +465,25 @@ const std::vector<TemplateMistake>& template_mistakes() {
         {"a support typed on a temporary support's node", "template.002.utf8", {{133, " 4    21", " 4    13"}},
          Outcome::Warned, "第4个支座与第3个支座都在节点13上(第3个作用于第1阶段, 第4个作用于第2阶段起), 在同一方向约束该节点",
          133},
+        // template.003's pier 1 (3.1: line 52, element 50 from its head 51 to 52, a run to line 53,
+        // element 53 from 54 to the foot 55) with element 50's second node typed 55, the foot: the
+        // run writes elements 51 to 53 from nodes 52, 53, 54 to 55, four members down one line.
+        {"a pier's members fanned into its foot", "template.003.utf8", {{52, " 50   51  52  1", " 50   51  55  1"}},
+         Outcome::Warned, "单元50(节点51至55)与单元51(节点52至55)都从节点55沿同一方向伸出", 52},
+        // The pier-top arm of pier 1 (line 57, element 58 from the girder's node 61 to the pier head
+        // 51) typed down to the foot 55: the arm runs down the pier.
+        {"a rigid arm typed down to the pier's foot", "template.003.utf8", {{57, " 58   61  51", " 58   61  55"}},
+         Outcome::Warned, "都从节点55沿同一方向伸出: 单元53的节点54位于单元58上却不与它相连", 57},
+        // The frame's joint (line 53: a b c d = 3 12 8 13) with its girder node a typed 1, the
+        // abutment's node at Z = 0, 19 m before b.
+        {"a joint's girder node typed as the abutment's", "examples/three-span-frame/DATA/frame.dat",
+         {{53, "3  12 8  13", "1  12 8  13"}}, Outcome::Warned,
+         "的公共节点a=1(Z=0.000)不在b=12(Z=19.000)与d=13(Z=21.000)之间", 53},
+        // The frame's pier 1 (line 19, element 8 from node 8 to its foot 9) with its foot typed 11,
+        // the other pier's: no element reaches node 9, where support 1 stands; the warning names
+        // the 3.1 table (lines 16 to 21).
+        {"a pier's foot typed as the other pier's", "examples/three-span-frame/DATA/frame.dat",
+         {{19, "8   8  9", "8   8  11"}}, Outcome::Warned, "而节点9不在任何已安装的单元上: 该支座从未起作用", 19},
         // The abutment A3 (support 6, node 31, from stage 3) typed on node 13: the temporary support
         // there is gone in stage 2, the girder's end at node 31 stands on nothing.
         {"a support typed on a removed support's node", "template.002.utf8", {{135, " 6    31", " 6    13"}},
