@@ -168,9 +168,17 @@ ServiceStage read_service_stage(const CheckRunFiles& in, const RunInputs& r) {
 }
 
 // The element's end nodes, every rigid-frame joint (a frame's joints pass the girder's moments into
-// its piers, as the supports, which are named whole, carry its loads) and the nodes of the joints at
-// the element's ends (every joint node carries the element's end through the joint's arms).
-void source_at_ends(const files::ModelElements& m, std::size_t e, CheckSource& source) {
+// its piers, as the supports, which are named whole, carry its loads), the nodes of the joints at
+// the element's ends (every joint node carries the element's end through the joint's arms) and the
+// members at the supports' nodes (they carry the reactions).
+void source_at_ends(const files::ModelElements& m, const files::ModelSupports& supports, std::size_t e,
+                    CheckSource& source) {
+    for (std::size_t k = 0; k < m.end_nodes.size(); ++k)
+        for (const files::ModelSupport& s : supports.supports)
+            if (m.end_nodes[k][0] == s.ipoin || m.end_nodes[k][1] == s.ipoin) {
+                source.members.push_back(static_cast<int>(k) + 1);
+                break;
+            }
     source.nodes = {m.end_nodes[e][0], m.end_nodes[e][1]};
     for (std::size_t k = 0; k < m.joints.size(); ++k) {
         const files::ModelRigidJoint& j = m.joints[k];
@@ -204,7 +212,7 @@ std::string subject_note(const CheckSubject& subject, const std::string& model_p
                 // end's type to the other's: both types.
                 if (subject.stage > 0) {
                     source.section_types.push_back(m.sections.end_sections[e][1 - end]);
-                    source_at_ends(m.elements, e, source);
+                    source_at_ends(m.elements, m.supports, e, source);
                 }
             }
         } catch (const std::exception&) {

@@ -92,6 +92,7 @@ std::string check_source_note(const DataLines& d, const CheckSource& s) {
              program::lines_to_next(d, kind_lines(d, DataItem::stage, 1, s.stage), kStageValues));
         part("支座类型", block(kind_lines(d, DataItem::support_type, 1, kEvery)));
         part("支座", block(kind_lines(d, DataItem::support, 1, kEvery)));
+        numbered("支座处单元", DataItem::element_nodes, s.members);
     }
     if (parts.empty()) return "";
     std::string note = "; 该截面的数据: ";

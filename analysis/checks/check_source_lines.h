@@ -19,6 +19,8 @@ struct CheckSource {
     std::vector<int> section_types{};  // the section's section types
     std::vector<int> nodes{};        // the element's end nodes (a value at a stage only)
     std::vector<int> joints{};       // the rigid-frame joints (3.6; a value at a stage only)
+    std::vector<int> members{};      // the members at the supports' nodes, which carry the reactions
+                                     // (3.1; a value at a stage only)
     bool tendons = false;            // the tendons' data, also for a value that is not at a stage
 };
 
@@ -28,7 +30,8 @@ struct CheckSource {
 // 1 to `stage` (each as one run from its first line up to the line before the next line the index
 // names after it, the stages' own noted values ISTAGE and NELOD within: the tendons' materials
 // follow their placements, a stage's loads its head), and
-// the support types and supports (one run each from first line to last). Empty when `d` holds
+// the support types and supports (one run each from first line to last) and the end nodes of the
+// members at the supports (an end node typed as another support's node moves a reaction). Empty when `d` holds
 // none of them.
 std::string check_source_note(const files::DataLines& d, const CheckSource& s);
 

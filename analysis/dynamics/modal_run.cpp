@@ -78,9 +78,11 @@ void check_inputs(const files::DynamicsInputFile& d, const std::string& dyn_path
     if (d.nfreq < 1 || d.nfreq > kMaxModes) {
         stop(dyn + " record 1: NFREQ = " + std::to_string(d.nfreq) + ", expected 1 to " + std::to_string(kMaxModes));
     }
+    // A small structure asked for more modes than it has equations: a data value, told in the
+    // data's words.
     if (d.nfreq > neq) {
-        stop(dyn + " record 1: NFREQ = " + std::to_string(d.nfreq) + ", more than the " + std::to_string(neq) +
-                    " equations of StiffnessMatrixFile " + k_path);
+        stop("错误! 数据第十一章的振型数NFREQ=" + std::to_string(d.nfreq) + "多于结构的方程数" + std::to_string(neq) +
+             ", 结构至多有" + std::to_string(neq) + "个振型, 请减小NFREQ");
     }
     if (d.nsoil < kFirstSoilClass || d.nsoil > kLastSoilClass) {
         stop(" ERROR!!! PLEASE CHECK YOUR DATA --Nsoil--!\n" + dyn + " record 2: NSOIL = " + std::to_string(d.nsoil) +

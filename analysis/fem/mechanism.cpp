@@ -260,6 +260,18 @@ Causes causes_of(const Model& model, std::span<const int> stage_elements, int st
         // wrong sets it apart.
         if (d && !item_lines(d, DataItem::element_install, part_members).empty())
             c += "; 该部分在该阶段已安装的单元" + number_list(part_members) + member_note(d, part_members);
+        // The members at the nodes numbered next to it that do not reach the part: nodes are
+        // numbered along a member, so a member that used to end at the node (its end node typed
+        // as another) is likely among them.
+        std::vector<int> beside;
+        for (int e = 1; e <= model.nelem(); ++e) {
+            const Element& el = model.elements[static_cast<std::size_t>(e) - 1];
+            const bool next = std::abs(el.i - node) == 1 || std::abs(el.j - node) == 1;
+            if (next && !in_part(el.i) && !in_part(el.j)) beside.push_back(e);
+        }
+        if (!beside.empty())
+            c += "; 编号与节点" + std::to_string(node) + "相邻的节点上有不与该部分相连的单元" + number_list(beside) +
+                 ", 其两端节点号是否有误" + where("3.1", item_lines(d, DataItem::element_nodes, beside));
         if (!pairs.empty())
             c += "; 与它相连的主从节点第" + number_list(pairs) + "对在该阶段未生效或刚度为0" +
                  where("4.4", item_lines(d, DataItem::pair, pairs));

@@ -144,12 +144,13 @@ void read_chapter3_elements(RunState& run) {
     begin_counted_table(run, count_with_line(c, {&ControlData::nelem, &ControlData::npoin}));
     m.end_node_lines.assign(n, 0);
     read_index_table(run, "3.1 单元两端节点号", IntegerTable{m.end_nodes, 2, ne}, limits, m.end_node_lines);
+    m.end_node_run_lines = integer_run_first_lines(m.end_node_lines);
     // An element joins two nodes: one from a node to itself has no length and no axis.
     for (int e = 1; e <= ne; ++e) {
         if (m.ipoin(e) != m.jpoin(e)) continue;
         fail_data_error(run, {error_line(" 3.1 单元" + std::to_string(e) + "的两端节点号相同(均为" +
                                          std::to_string(m.ipoin(e)) + "), 单元须连接两个不同的节点" +
-                                         at_data_line(m.end_node_lines[static_cast<std::size_t>(e - 1)]))});
+                                         at_data_line_list(element_row_lines(m, e)))});
     }
     warn_unused(run, used_numbers(m.end_nodes, c.npoin), c.npoin, " 节点", "不与任何单元相联");
 

@@ -519,7 +519,7 @@ void check_nodes_and_elements(InputRun& run, const ModelTables& m) {
                                                                         three_decimals(mechanics::kShortestMember) +
                                                                         "m. 两端节点号为:") +
                              fixed_int(n1, 4) + fixed_int(n2, 6) +
-                             gbk(" (单元" + at_data_line(row_line(m.end_node_lines, e)) + ", 节点坐标" +
+                             gbk(" (单元" + at_data_line_list(element_row_lines(m, e)) + ", 节点坐标" +
                                  at_data_line_list(element_node_lines(m, e)) + ")")},
                             ErrorScreen::MarkError);
         }

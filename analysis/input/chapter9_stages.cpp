@@ -411,8 +411,7 @@ void StageReader::check_rigid_joints(const StageActivation& a) {
         // The joint's row and the installation times of its three elements.
         std::vector<long> lines{jt.line};
         for (const std::int32_t e : {t1, jt.t2, jt.t3}) {
-            if (e >= 1 && static_cast<std::size_t>(e) <= m_.end_node_lines.size())
-                lines.push_back(m_.end_node_lines[static_cast<std::size_t>(e - 1)]);
+            for (long l : element_row_lines(m_, e)) lines.push_back(l);
             for (long l : row_origin_lines(m_.install_lines, m_.install_run_lines, e)) lines.push_back(l);
         }
         // An element not found between two of the joint's nodes: the element rows (3.1) may not join them.
@@ -485,6 +484,12 @@ void StageReader::check_stage_times() {
         run_.report.write_line(gbk_line);
         if (first_clash.empty()) first_clash = gbk_line;
     };
+    // An installation time equal to a stage's bound: a typed time exactly, a generated one within
+    // the round-off of its run.
+    const std::vector<float> round_off = generated_round_off(m_.install_time, m_.install_lines, m_.install_run_lines);
+    const auto equal_time = [&](int i, float t, float bound) {
+        return std::fabs(t - bound) <= round_off[static_cast<std::size_t>(i - 1)];
+    };
     for (int a = 1; a <= nstage; ++a) {
         const float sd = st_.sdate[static_cast<std::size_t>(a - 1)];
         const float ed = st_.edate[static_cast<std::size_t>(a - 1)];
@@ -519,7 +524,7 @@ void StageReader::check_stage_times() {
                 error = true;
             }
             for (const auto& [bound, word] : {std::pair<float, const char*>{sd, "开始"}, {ed, "终止"}}) {
-                if (t != bound) continue;
+                if (!equal_time(i, t, bound)) continue;
                 run_.report.write_line("");
                 tell(gbk(" xxx错误! 单元") + fformat("(I4)", {i}) + gbk(" 的安装时间等于第") + fformat("(I3)", {a}) +
                      gbk(" 阶段的") + gbk(word) + gbk("时间" + clash_lines(i, a, 0)));
@@ -535,7 +540,8 @@ void StageReader::check_stage_times() {
         for (int i = 1; i <= nelem; ++i) {
             const float t = m_.install_time[static_cast<std::size_t>(i - 1)];
             const bool between = s > 1 && st_.edate[static_cast<std::size_t>(s - 2)] < t && t < sd;
-            if ((t == sd || t == ed || between) && static_cast<std::size_t>(i) <= m_.install_lines.size()) {
+            if ((equal_time(i, t, sd) || equal_time(i, t, ed) || between) &&
+                static_cast<std::size_t>(i) <= m_.install_lines.size()) {
                 for (long l : row_origin_lines(m_.install_lines, m_.install_run_lines, i)) lines.push_back(l);
                 lines.push_back(st_.stage_lines[static_cast<std::size_t>(s - 1)]);
             }

@@ -92,6 +92,10 @@ std::vector<long> element_node_lines(const ModelTables& m, std::int32_t e) {
     return lines;
 }
 
+std::vector<long> element_row_lines(const ModelTables& m, std::int32_t e) {
+    return row_origin_lines(m.end_node_lines, m.end_node_run_lines, e);
+}
+
 void check_element_radii(RunState& run) {
     const std::optional<RadiusFault> fault = find_radius_fault(run.model);
     if (!fault) return;

@@ -69,6 +69,7 @@ struct ModelTables {
     // ---- chapter 3 (per element 1..NELEM)
     std::vector<std::int32_t> end_nodes;         // IPOIN, JPOIN per element
     std::vector<long> end_node_lines;            // the data file's line of each element's 3.1 row
+    std::vector<long> end_node_run_lines;        // for a generated 3.1 row, the first line of its run
     std::vector<std::int32_t> end_sections;      // ISECT, JSECT per element (as entered; chapter 5 renumbers)
     std::vector<long> end_section_lines;         // the data file's line of each element's 3.2 row
     std::vector<std::int32_t> element_material;  // IMATE
@@ -150,5 +151,8 @@ void check_element_radii(RunState& run);
 std::vector<long> node_coordinate_lines(const ModelTables& m, std::int32_t n);
 // The same for the two end nodes of element e (3.1), one after the other.
 std::vector<long> element_node_lines(const ModelTables& m, std::int32_t e);
+// The data file's lines of element e's end nodes (3.1): its row, or the first and the last row of
+// the generation run that wrote it (row_origin_lines).
+std::vector<long> element_row_lines(const ModelTables& m, std::int32_t e);
 
 }  // namespace varl::input

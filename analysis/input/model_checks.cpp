@@ -257,7 +257,7 @@ void check_deck_elements_along_z(RunState& run) {
         fail_data_error(run, {error_line(" 桥面单元" + num(e) + "的两端节点" + num(i) + "与" + num(j) + "的Z坐标相同(Z=" +
                                          short_real(zi) + "): 桥面单元沿Z方向, 两端须在不同的Z处; 节点坐标" +
                                          at_data_line_list({row_line(m.z_lines, i), row_line(m.z_lines, j)}) + ", 单元" +
-                                         at_data_line(row_line(m.end_node_lines, e)))});
+                                         at_data_line_list(element_row_lines(m, e)))});
     }
 }
 
@@ -370,7 +370,7 @@ void check_member_nodes_placed(RunState& run) {
         return v.size() > kNamed ? text + "等" + num(static_cast<std::int64_t>(v.size())) + "个" : text;
     };
     report_warning(run, " 4.1 节点" + list(nodes) + "的Z坐标既未输入也未自动生成, 取0, 而单元" + list(members) +
-                            "以它们为端节点(单元" + num(members.front()) + at_data_line(row_line(m.end_node_lines, members.front())) +
+                            "以它们为端节点(单元" + num(members.front()) + at_data_line_list(element_row_lines(m, members.front())) +
                             "): 是否漏输了这些节点, 或其前一行的自动生成标志IAUTO有误? 节点" + num(nodes.front()) + "前后的行" +
                             at_data_line_list(row_origin_lines(m.z_lines, m.z_run_lines, nodes.front())));
 }
@@ -459,7 +459,8 @@ double end_depth(const RunState& run, int e, std::int32_t n) {
 // of the depth of the section at its node a (mechanics::joint_spread_along_deck): the links act as
 // one vertical line and the joint is no rigid one. A middle node c outside the span from b to d
 // puts the middle link beside the outer ones instead of between them. Each warned at the joint's
-// line and the lines of the nodes' Z.
+// line and the lines of the nodes' Z; and so is a common node a outside b to d along the deck (a
+// girder node typed for the one above c: the links reach it by arms along the girder).
 void check_joint_spread(RunState& run) {
     const ModelTables& m = run.model;
     const auto npoin = static_cast<std::int32_t>(m.z.size());
@@ -479,6 +480,17 @@ void check_joint_spread(RunState& run) {
         auto node = [&](const char* name, std::int32_t n) {
             return std::string(name) + "=" + num(n) + "(Z=" + three_decimals(z_of(n)) + ")";
         };
+        // The common node a stands above c on the girder: along the deck within b to d, as c.
+        const auto outside = [&](double z) {
+            return z < std::min(zb, zd) - mechanics::kShortestMember || z > std::max(zb, zd) + mechanics::kShortestMember;
+        };
+        if (outside(z_of(jt.a))) {
+            std::vector<long> with_a = lines;
+            for (long l : row_origin_lines(m.z_lines, m.z_run_lines, jt.a)) with_a.push_back(l);
+            report_warning(run, joint + "的公共节点" + node("a", jt.a) + "不在" + node("b", jt.b) + "与" + node("d", jt.d) +
+                                    "之间: 公共节点应在c的正上方(主梁上), 由它以水平刚臂连接b, c, d; 结点号或节点坐标是否有误? "
+                                    "节点坐标见" + at_data_line_list(with_a));
+        }
         if (depth > 0 && !mechanics::joint_spread_along_deck(zb, zd, depth)) {
             report_warning(run, joint + "的节点" + node("b", jt.b) + "与" + node("d", jt.d) + "沿桥向相距" +
                                     three_decimals(std::fabs(zb - zd)) + "m, 小于结点" + num(jt.a) + "处截面高度" +
@@ -487,7 +499,7 @@ void check_joint_spread(RunState& run) {
                                     "应将b, c, d沿桥向分开布置于墩顶(b, d在c的两侧); 节点坐标见" + at_data_line_list(lines));
             continue;
         }
-        if (zc < std::min(zb, zd) - mechanics::kShortestMember || zc > std::max(zb, zd) + mechanics::kShortestMember) {
+        if (outside(zc)) {
             report_warning(run, joint + "的节点" + node("c", jt.c) + "不在" + node("b", jt.b) + "与" + node("d", jt.d) +
                                     "之间: 中间连接杆应位于两侧连接杆之间(墩轴线上, b, d在c的两侧); 结点号或节点坐标是否有误? "
                                     "节点坐标见" + at_data_line_list(lines));

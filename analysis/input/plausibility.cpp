@@ -401,9 +401,8 @@ void check_deck_stretches(InputRun& run, const ModelTables& m, std::span<const l
         };
         const Span& first = a.element < s.element ? a : s;
         const Span& second = a.element < s.element ? s : a;
-        const std::vector<long> run_first = integer_run_first_lines(m.end_node_lines);
-        std::vector<long> lines = row_origin_lines(m.end_node_lines, run_first, first.element);
-        for (long l : row_origin_lines(m.end_node_lines, run_first, second.element)) lines.push_back(l);
+        std::vector<long> lines = element_row_lines(m, first.element);
+        for (long l : element_row_lines(m, second.element)) lines.push_back(l);
         std::sort(lines.begin(), lines.end());
         refuse(run, " 3.1 " + element_text(first) + "与" + element_text(second) + "在Z=" + metres(s.z1) + "至" +
                         metres(std::min(a.z2, s.z2)) + "m重叠: 两个桥面单元不能覆盖同一段桥面" +
@@ -424,12 +423,11 @@ void check_deck_stretches(InputRun& run, const ModelTables& m, std::span<const l
         if (after != spans.begin() && std::prev(after)->z2 > middle) continue;
         std::vector<long> lines = {k - 1 < deck_lines.size() ? deck_lines[k - 1] : 0, k < deck_lines.size() ? deck_lines[k] : 0};
         std::string elements;
-        const std::vector<long> run_first = integer_run_first_lines(m.end_node_lines);
         for (int e = 1; e <= m.nelem(); ++e) {
             const std::int32_t i = m.ipoin(e), j = m.jpoin(e);
             if (i != a && j != a && i != b && j != b) continue;
             elements += (elements.empty() ? "" : ", ") + num(e) + "(节点" + num(i) + "至" + num(j) + ")";
-            for (long l : row_origin_lines(m.end_node_lines, run_first, e)) lines.push_back(l);
+            for (long l : element_row_lines(m, e)) lines.push_back(l);
         }
         std::sort(lines.begin(), lines.end());
         report_warning(run, " 4.3 相邻的桥面节点" + num(a) + "(Z=" + metres(z_of(a)) + ")与" + num(b) + "(Z=" + metres(z_of(b)) +
@@ -437,6 +435,62 @@ void check_deck_stretches(InputRun& run, const ModelTables& m, std::span<const l
                                 "两节点之间应有一个单元, 单元的两端节点号是否有误? 两节点上的单元" + elements +
                                 "; 见" + at_data_line_list(lines));
         return;
+    }
+}
+
+// Two members from one node whose other ends lie along the same direction from it (the sine of
+// the angle between them below kCollinearSine): the shorter one lies on the longer, its far node
+// inside the longer without being joined to it, and that stretch of the structure is carried twice
+// (a pier's end node typed as its foot: four pier elements fanning into the foot; a rigid arm's
+// end node typed as the pier's foot: the arm down the pier). Warned at both elements' 3.1 lines,
+// once an element; a pair of deck elements is the deck's own check (check_deck_stretches), and two
+// members between the same two nodes are not taken for it.
+void check_overlapping_members(InputRun& run, const ModelTables& m) {
+    constexpr double kCollinearSine = 1.0e-3;
+    const int npoin = static_cast<int>(m.z.size());
+    const std::vector<std::uint8_t> deck = deck_node_mask(m);
+    const auto known = [&](std::int32_t n) { return n >= 1 && n <= npoin; };
+    const auto z_of = [&](std::int32_t n) { return static_cast<double>(m.z[static_cast<std::size_t>(n - 1)]); };
+    const auto y_of = [&](std::int32_t n) { return static_cast<double>(m.y[static_cast<std::size_t>(n - 1)]); };
+    const auto is_deck = [&](int e) { return deck[static_cast<std::size_t>(m.ipoin(e))] && deck[static_cast<std::size_t>(m.jpoin(e))]; };
+    // The members at each node.
+    std::vector<std::vector<int>> at(static_cast<std::size_t>(npoin) + 1);
+    for (int e = 1; e <= m.nelem(); ++e) {
+        if (!known(m.ipoin(e)) || !known(m.jpoin(e)) || m.ipoin(e) == m.jpoin(e)) continue;
+        at[static_cast<std::size_t>(m.ipoin(e))].push_back(e);
+        at[static_cast<std::size_t>(m.jpoin(e))].push_back(e);
+    }
+    std::vector<char> told(static_cast<std::size_t>(m.nelem()) + 1, 0);
+    for (std::int32_t n = 1; n <= npoin; ++n) {
+        const std::vector<int>& members = at[static_cast<std::size_t>(n)];
+        for (std::size_t p = 0; p < members.size(); ++p) {
+            for (std::size_t q = p + 1; q < members.size(); ++q) {
+                const int e1 = members[p], e2 = members[q];
+                if (told[static_cast<std::size_t>(e1)] || told[static_cast<std::size_t>(e2)] || (is_deck(e1) && is_deck(e2)))
+                    continue;
+                const std::int32_t a = m.ipoin(e1) == n ? m.jpoin(e1) : m.ipoin(e1);
+                const std::int32_t b = m.ipoin(e2) == n ? m.jpoin(e2) : m.ipoin(e2);
+                if (a == b) continue;
+                const double uz = z_of(a) - z_of(n), uy = y_of(a) - y_of(n);
+                const double vz = z_of(b) - z_of(n), vy = y_of(b) - y_of(n);
+                const double lu = std::hypot(uz, uy), lv = std::hypot(vz, vy);
+                if (!(lu > 0.0 && lv > 0.0) || uz * vz + uy * vy <= 0.0 ||
+                    std::fabs(uz * vy - uy * vz) > kCollinearSine * lu * lv)
+                    continue;
+                const int shorter = lu <= lv ? e1 : e2, longer = lu <= lv ? e2 : e1;
+                const std::int32_t inside = lu <= lv ? a : b;
+                told[static_cast<std::size_t>(e1)] = told[static_cast<std::size_t>(e2)] = 1;
+                std::vector<long> lines = element_row_lines(m, e1);
+                for (long l : element_row_lines(m, e2)) lines.push_back(l);
+                const auto text = [&](int e) {
+                    return "单元" + num(e) + "(节点" + num(m.ipoin(e)) + "至" + num(m.jpoin(e)) + ")";
+                };
+                report_warning(run, " 3.1 " + text(e1) + "与" + text(e2) + "都从节点" + num(n) + "沿同一方向伸出: 单元" +
+                                        num(shorter) + "的节点" + num(inside) + "位于单元" + num(longer) +
+                                        "上却不与它相连, 两个单元重叠在同一段结构上; 单元的两端节点号是否有误?" +
+                                        at_data_line_list(lines));
+            }
+        }
     }
 }
 
@@ -464,13 +518,16 @@ void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const lon
         const bool nodes_known = i >= 1 && i <= npoin && j >= 1 && j <= npoin;
         // The element's end nodes (3.1) and its radius (3.4) are where the problem may lie as well.
         const std::size_t at = static_cast<std::size_t>(p.element - 1);
-        const long ends_line = at < m.end_node_lines.size() ? m.end_node_lines[at] : 0;
         const long radius_line = at < m.radius_lines.size() ? m.radius_lines[at] : 0;
         refuse(run, " " + p.message + (nodes_known ? ": " + node_text(i) + ", " + node_text(j) : std::string()) +
-                        "; 单元" + num(p.element) + "的两端节点号" + at_data_line(ends_line) + ", 曲率半径" +
+                        "; 单元" + num(p.element) + "的两端节点号" + at_data_line_list(element_row_lines(m, p.element)) +
+                        ", 曲率半径" +
                         at_data_line(radius_line));
     }
-    if (problems.empty()) check_deck_stretches(run, m, deck_lines);
+    if (problems.empty()) {
+        check_deck_stretches(run, m, deck_lines);
+        check_overlapping_members(run, m);
+    }
     // The analyses measure the plan angles from the deck element across Z = 0: without one the
     // static analysis cannot place the structure.
     if (problems.empty() && !plan.origin_found() && !deck.empty()) {

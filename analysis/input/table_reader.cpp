@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <optional>
 #include <stdexcept>
 
@@ -128,6 +130,33 @@ std::vector<long> row_origin_lines(std::span<const long> row_lines, std::span<co
         lines.push_back(after);
     }
     return lines;
+}
+
+std::vector<float> generated_round_off(std::span<const float> values, std::span<const long> row_lines,
+                                       std::span<const long> run_first_lines) {
+    const std::size_t n = std::min({values.size(), row_lines.size(), run_first_lines.size()});
+    // The rows of each run, by its first and last lines: the rows it wrote and the two rows its
+    // lines gave (the end row's value is written by the run as well).
+    std::map<std::pair<long, long>, std::vector<std::size_t>> runs;
+    std::map<long, std::vector<std::size_t>> own;  // the rows a line gave, by that line
+    for (std::size_t k = 0; k < n; ++k) {
+        const long first = run_first_lines[k], last = row_lines[k];
+        if (first > 0 && first < last)
+            runs[{first, last}].push_back(k);
+        else if (last > 0)
+            own[last].push_back(k);
+    }
+    std::vector<float> out(values.size(), 0.0f);
+    for (auto& [lines, rows] : runs) {
+        for (const long l : {lines.first, lines.second})
+            if (const auto at = own.find(l); at != own.end()) rows.insert(rows.end(), at->second.begin(), at->second.end());
+        float largest = 0.0f;
+        for (const std::size_t r : rows) largest = std::max(largest, std::fabs(values[r]));
+        const float level = static_cast<float>(rows.size()) * std::numeric_limits<float>::epsilon() * largest;
+        for (const std::size_t r : rows)
+            if (r < out.size() && row_lines[r] != lines.first) out[r] = std::max(out[r], level);
+    }
+    return out;
 }
 
 std::string row_origin(std::span<const long> row_lines, std::span<const long> run_first_lines, int r) {

@@ -49,6 +49,15 @@ std::vector<long> row_origin_lines(std::span<const long> row_lines, std::span<co
 // The same as a note: "(数据文件第b行)", "(数据文件第a至b行)" (at_data_lines); empty when none is known.
 std::string row_origin(std::span<const long> row_lines, std::span<const long> run_first_lines, int r);
 
+// The round-off each row of a real table's column carries from its generation (by the row_lines
+// and run_first_lines of its read): 0 for a row a line gave and no run wrote; for a row a run wrote,
+// its end row included, n ulps of the run's largest magnitude M (n FLT_EPSILON M, n the rows of the
+// run), since each row adds the step to the row before it in 4-byte reals. A generated value within
+// it of another stands for the same value, as a typed one does when equal (the end row of a run from
+// 1.0 typed as 0.0 comes out as 1E-8). Index k for row k + 1, as the lines.
+std::vector<float> generated_round_off(std::span<const float> values, std::span<const long> row_lines,
+                                       std::span<const long> run_first_lines);
+
 // Reads one real table from the run's clean copy up to its end line (and a second end line right
 // after it). Ends the run on a row number outside 1..nrow, an increment error, a reference error,
 // a value that is not a number and the end of the data inside the table.

@@ -155,7 +155,7 @@ std::string node_stage_lines(const ModelTables& m, std::int32_t n) {
             last = std::max(last, row);
         }
         if (m.ipoin(e) != n && m.jpoin(e) != n) continue;
-        lines.push_back(row);
+        for (long l : element_row_lines(m, e)) lines.push_back(l);
         for (long l : install_origin(m, e)) lines.push_back(l);
     }
     if (lines.empty()) {
@@ -191,7 +191,9 @@ void check_link_nodes(RunState& run, const std::vector<int>& node_stage) {
     }
 }
 
-// A support or a master-slave link removed before its node stands never acts.
+// A support or a master-slave link removed before its node stands never acts: told at its line and
+// the lines of the elements at its node (3.1 and 3.5; the 3.1 table for a node on no element, whose
+// end node may have been typed as another's).
 void check_supports_and_links(RunState& run, const std::vector<int>& node_stage) {
     const int nstage = run.control.nstage;
     auto first_stage = [&](std::int32_t n) { return first_stage_of(node_stage, n); };
@@ -204,7 +206,7 @@ void check_supports_and_links(RunState& run, const std::vector<int>& node_stage)
         const long line = static_cast<std::size_t>(k) <= s.lines.size() ? s.lines[static_cast<std::size_t>(k - 1)] : 0;
         report_warning(run, " 第" + num(k) + "个支座(节点" + num(sp.ipoin) + ")在第" + num(sp.irmv) + "阶段拆除, 而节点" +
                                 num(sp.ipoin) + (f > 0 ? "在第" + num(f) + "阶段才有单元" : "不在任何已安装的单元上") +
-                                ": 该支座从未起作用" + at_data_line(line));
+                                ": 该支座从未起作用" + at_data_line(line) + node_stage_lines(run.model, sp.ipoin));
     }
     for (std::size_t i = 0; i < run.model.pairs.size(); ++i) {
         const MasterSlavePair& p = run.model.pairs[i];
@@ -268,6 +270,24 @@ bool holds(const SupportType& type, std::size_t k) {
     return type.k[k] >= kRestrainingStiffness;
 }
 
+// "第2至4阶段", "第3阶段起" (never removed): the stages support s acts in.
+std::string stage_span(const Support& s, int nstage) {
+    if (s.irmv > nstage) return "第" + num(s.iasm) + "阶段起";
+    if (s.irmv - 1 == s.iasm) return "第" + num(s.iasm) + "阶段";
+    return "第" + num(s.iasm) + "至" + num(s.irmv - 1) + "阶段";
+}
+
+// Two supports on one node that act in no common stage, each in some stage, and hold a common
+// freedom (both springs at least kRestrainingStiffness).
+bool acts_in_turn_on_one_node(const Support& a, const Support& b, const SupportType* ta, const SupportType* tb,
+                              int nstage) {
+    const auto acts = [&](const Support& s) { return s.iasm <= nstage && s.iasm < s.irmv; };
+    if (!ta || !tb || !acts(a) || !acts(b)) return false;
+    for (std::size_t k = 0; k < ta->k.size() && k < tb->k.size(); ++k)
+        if (holds(*ta, k) && holds(*tb, k)) return true;
+    return false;
+}
+
 // Supports that leave the structure of a stage free to fall or to turn in its vertical plane: in a
 // stage in which supports act, none holds vertically, or all that do stand on one node without a
 // rotational spring (a bearing's vertical stiffness typed in the next column, both bearings typed
@@ -287,7 +307,20 @@ void check_support_holding(RunState& run) {
         for (int j = 1; j < k; ++j) {
             const Support a = s.support(j);
             const int first = std::max(a.iasm, b.iasm), last = std::min({a.irmv, b.irmv, nstage + 1});
-            if (a.ipoin != b.ipoin || first >= last) continue;
+            if (a.ipoin != b.ipoin) continue;
+            if (first >= last) {
+                // One after the other on one node: the node held in turn by two rows (a temporary
+                // support replaced by the bearing in the stage it is removed) or a support's node
+                // typed as another's, which leaves its own node free. Told when both hold a
+                // common freedom and both act at all.
+                if (!acts_in_turn_on_one_node(a, b, type_of(a), type_of(b), nstage)) continue;
+                report_warning(run, " 第" + num(k) + "个支座与第" + num(j) + "个支座都在节点" + num(b.ipoin) + "上(第" +
+                                        num(j) + "个作用于" + stage_span(a, nstage) + ", 第" + num(k) + "个作用于" +
+                                        stage_span(b, nstage) + "), 在同一方向约束该节点: 节点号是否有误? 若是该节点的"
+                                        "支座依次更换(如临时支座换为永久支座), 可不理会" +
+                                        at_data_line_list({line_of(j), line_of(k)}));
+                break;
+            }
             // The static analysis adds the springs of both at the node and places them at one
             // offset, that of the last with an ex other than 0: two bearings at different ex act as one, without the couple
             // of twin bearings.

@@ -50,7 +50,14 @@ struct Slip {
     const char* value;
     const char* stop;   // the stop's first words
     bool modes;         // the data ask for the modes and the seismic analysis (IEARTH = 1)
+    bool gbk_data = false;  // the data file is GBK (an example's), not a UTF-8 template
 };
+
+// The text (UTF-8) of a data file of the source tree.
+std::string data_text(const Slip& s) {
+    const std::string bytes = read_file(source_file(s.data));
+    return s.gbk_data ? gbk_to_utf8(bytes) : bytes;
+}
 
 // The stops of VARL-HK on a stress of a check section too large for the report.
 TEST(CheckStopLines, AStressTooLargeToReportNamesTheLinesItComesFrom) {
@@ -64,10 +71,16 @@ TEST(CheckStopLines, AStressTooLargeToReportNamesTheLinesItComesFrom) {
         // as 20000; the material rows follow the tendons' placements (8.6) before chapter 9.
         {"a tendon material's jacking stress", "data/example/src/template.001.utf8", 162, 5, "20000.0",
          "错误！第2阶段单元2的i端截面的下缘拉应力与控制拉应力之比σct/f′tk=", true},
+        // Line 19 of the frame: the first pier, element 8 from the joint's node 8 to its foot 9,
+        // its top node typed 11, the other pier's foot: the element joins the two feet and the
+        // joint stands on no pier. The elements at the supports' nodes (3.1, lines 16 to 20) carry
+        // the reactions.
+        {"a pier element's node typed as another pier's foot", "examples/three-span-frame/DATA/frame.dat", 19, 2, "11",
+         "错误！第3阶段单元2的j端截面的下缘拉应力与控制拉应力之比σct/f′tk=", true, true},
     };
     for (const Slip& s : slips) {
         TempProject p;
-        write_file(p.data_file(), gbk(slipped(read_file(source_file(s.data)), s.line, s.column, s.value)));
+        write_file(p.data_file(), gbk(slipped(data_text(s), s.line, s.column, s.value)));
         const std::string answers = "influence = yes\n";
         std::vector<ChainStep> steps = {{"varl-in", answers}, {"varl-dd", answers}, {"varl-liv", answers}};
         if (s.modes) steps.insert(steps.end(), {{"varl-mod", answers}, {"varl-et", answers}});

@@ -104,6 +104,17 @@ TEST(ModalStops, MessagesExitCodesAndNoModalLoads) {
         {"a column of the stiffness cleared", earthquake, free_middle_node, 1,
          "错误！输入文件已损坏或被改动, 不能使用: StiffnessMatrixFile ", true, nullptr,
          "节点6的自由度v(竖向位移)处主元不为正(主元0.000E+00"},
+        // A girder without weight has no mass: its first mode has none (varl-in warns of the
+        // concrete's weight 0 and lets it pass).
+        {"a girder without weight", [](BeamCase& b) { ask_for_modes(b, 3); b.unit_weight = 0.0; }, {}, 1,
+         "振型 1 无质量, 可能数据有问题\n(有质量的自由度少于所求的振型数, 第1阶振型没有质量)", true},
+        // Two elements, the first node clamped: 27 equations, of which the terms that carry mass
+        // are fewer than the 27 modes asked.
+        {"more modes than masses", [](BeamCase& b) { ask_for_modes(b, 27); b.per_span = 2; b.cantilever = true; }, {}, 1,
+         "无质量, 可能数据有问题\n(有质量的自由度少于所求的振型数, 第", true},
+        // The same structure asked for 30 modes: more than its equations.
+        {"more modes than equations", [](BeamCase& b) { ask_for_modes(b, 30); b.per_span = 2; b.cantilever = true; }, {}, 1,
+         "错误! 数据第十一章的振型数NFREQ=30多于结构的方程数27, 结构至多有27个振型, 请减小NFREQ"},
         {"a diagonal term negated", earthquake, negate_middle_diagonal, 1,
          "错误！输入文件已损坏或被改动, 不能使用: StiffnessMatrixFile ", true, nullptr,
          "节点6的自由度v(竖向位移)处主元不为正(主元-"},

@@ -459,6 +459,35 @@ const std::vector<TemplateMistake>& template_mistakes() {
         // 147 m above.
         {"a master-slave pair 147 m apart", "template.003.utf8", {{182, "2.515", "150"}}, Outcome::Warned,
          "第1对主从节点(主节点15(Z=50.000, Y=2.516), 从节点61(Z=50.000, Y=150.000))", 194},
+        // template.002's pier P2 (support 4, node 21, from stage 2) typed on node 13, where the
+        // temporary support 3 stands in stage 1 and is removed in stage 2: node 13 is held
+        // vertically by one and then the other, node 21 by none.
+        {"a support typed on a temporary support's node", "template.002.utf8", {{133, " 4    21", " 4    13"}},
+         Outcome::Warned, "第4个支座与第3个支座都在节点13上(第3个作用于第1阶段, 第4个作用于第2阶段起), 在同一方向约束该节点",
+         133},
+        // template.003's pier 1 (3.1: line 52, element 50 from its head 51 to 52, a run to line 53,
+        // element 53 from 54 to the foot 55) with element 50's second node typed 55, the foot: the
+        // run writes elements 51 to 53 from nodes 52, 53, 54 to 55, four members down one line.
+        {"a pier's members fanned into its foot", "template.003.utf8", {{52, " 50   51  52  1", " 50   51  55  1"}},
+         Outcome::Warned, "单元50(节点51至55)与单元51(节点52至55)都从节点55沿同一方向伸出", 52},
+        // The pier-top arm of pier 1 (line 57, element 58 from the girder's node 61 to the pier head
+        // 51) typed down to the foot 55: the arm runs down the pier.
+        {"a rigid arm typed down to the pier's foot", "template.003.utf8", {{57, " 58   61  51", " 58   61  55"}},
+         Outcome::Warned, "都从节点55沿同一方向伸出: 单元53的节点54位于单元58上却不与它相连", 57},
+        // The frame's joint (line 53: a b c d = 3 12 8 13) with its girder node a typed 1, the
+        // abutment's node at Z = 0, 19 m before b.
+        {"a joint's girder node typed as the abutment's", "examples/three-span-frame/DATA/frame.dat",
+         {{53, "3  12 8  13", "1  12 8  13"}}, Outcome::Warned,
+         "的公共节点a=1(Z=0.000)不在b=12(Z=19.000)与d=13(Z=21.000)之间", 53},
+        // The frame's pier 1 (line 19, element 8 from node 8 to its foot 9) with its foot typed 11,
+        // the other pier's: no element reaches node 9, where support 1 stands; the warning names
+        // the 3.1 table (lines 16 to 21).
+        {"a pier's foot typed as the other pier's", "examples/three-span-frame/DATA/frame.dat",
+         {{19, "8   8  9", "8   8  11"}}, Outcome::Warned, "而节点9不在任何已安装的单元上: 该支座从未起作用", 19},
+        // The abutment A3 (support 6, node 31, from stage 3) typed on node 13: the temporary support
+        // there is gone in stage 2, the girder's end at node 31 stands on nothing.
+        {"a support typed on a removed support's node", "template.002.utf8", {{135, " 6    31", " 6    13"}},
+         Outcome::Warned, "第6个支座与第3个支座都在节点13上(第3个作用于第1阶段, 第6个作用于第3阶段起)", 135},
     };
     return kList;
 }
@@ -628,6 +657,22 @@ TEST(DataMistakes, StopsNameTheirLinesOnStandardError) {
          "(此处读入的表的行数或编号上限由NSECT=2(数据文件第16行)给出"},
         {"the gradient line of ITEMP 2 missing", template_text("template.001.utf8"), {{189, "", ""}},
          "(此处读入的数据项由ITEMP=2、IDISPT=0、IWIND=0、IEARTH=1(数据文件第185行)、"},
+        // A generated row is named by its run's lines: template.001's run of 3.1 (line 26, element
+        // 1 from node 1 to 2, to line 27, element 22 from 22 to 23) with element 1's first node
+        // typed 22, the support's node: element 21, generated, runs from 22 to 22.
+        {"a generated element from a node to itself", template_text("template.001.utf8"),
+         {{26, " 1    1   2   1", " 1    22  2   1"}},
+         "3.1 单元21的两端节点号相同(均为22), 单元须连接两个不同的节点(数据文件第26行和第27行)"},
+        // The frame's run of 3.1 (line 16, element 1 from node 1, to line 17, element 6 from 6 to
+        // 7) with element 1's first node typed 11, a pier foot: element 5 runs from 7 back to 6.
+        {"a generated deck element against Z",
+         gbk_to_utf8(read_file(fs::path(VARL_SOURCE_DIR) / "examples/three-span-frame/DATA/frame.dat")),
+         {{16, "1   1  2   1", "1   11  2   1"}}, "单元5的两端节点号(数据文件第16行和第17行)"},
+        // The end row of template.001's run of 3.5 (line 47, element 1 at day 1.0, to line 48,
+        // element 22 at 1.0) typed 0.0, stage 1's start on line 174: the run writes element 22's
+        // time as 1.0 less 21 steps of 1/21 in 4-byte reals, 0 within their round-off.
+        {"a run's end row installed at its stage's start", template_text("template.001.utf8"),
+         {{48, " 22   1.0", " 22   0.0"}}, "单元  22 的安装时间等于第  1 阶段的开始时间(数据文件第48行、第174行)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

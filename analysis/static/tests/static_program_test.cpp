@@ -545,6 +545,18 @@ TEST(StaticMechanism, TheStopNamesTheSlippedDataLine) {
          "支座类型1的θz(扭转角)刚度为负值(-1.000E+12; 6.1, 数据文件第106行)"},
         {"the last node's Z ten times as far", "examples/continuous-beam/DATA/continuous-beam.dat", false,
          "\n 31   90.0\n", "\n 31   900.0\n", "(全长为节点1与节点31的Z坐标之差, 数据文件第68至69行、第72至73行)"},
+        // template.003's pier 1 (3.1: line 52, element 50 from its head node 51 to 52, a run to
+        // line 53, element 53 from 54 to the foot 55) with the head typed 60, the other pier's
+        // foot: node 51 hangs on the arm; element 50 now ends at node 52, next to it.
+        {"a pier's head node typed as a foot", "data/example/src/template.003.utf8", true,
+         "\n 50   51  52  1", "\n 50   60  52  1",
+         "编号与节点51相邻的节点上有不与该部分相连的单元49, 50, 其两端节点号是否有误(3.1, 数据文件第50至52行)"},
+        // The same run's end row (line 53) with its first node typed 60: the run's elements 51 to 53
+        // leave node 52 on element 50 alone; element 51 (from the run of lines 52 and 53) ends at
+        // node 53.
+        {"a pier run's end row typed onto a foot", "data/example/src/template.003.utf8", true,
+         "\n 53   54  55\n", "\n 53   60  55\n",
+         "编号与节点52相邻的节点上有不与该部分相连的单元51, 其两端节点号是否有误(3.1, 数据文件第52至53行)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
