@@ -760,9 +760,17 @@ def mirror_check(bin_dir, model, name, base, work):
 
 
 # The models whose mirror is reported but does not fail the test, and why.
+# approaches003: the vertical displacement v of node 8 in stage 13 (0.209413E-04 m) differs from its
+# mirror's by 6.8E-9 m, 3E-4 of itself and 1.2E-6 of the stage's largest v. It is not the radii's:
+# template.003 straight and curved at R 400 m show the same 6E-9 to 9E-9 m at nodes 6 to 11 and 40
+# to 45 from stage 7 on (1E-5 and 6E-5 of their larger v there, within MIRROR_RELATIVE), and
+# without tendons none at all; double-precision fixed-end records, tendon path points and tendon
+# stresses leave it as it is. It comes with the tendons and the direction of Z; its source is not
+# yet found.
 MIRROR_HELD = {
-    'approaches003': 'the displacement w along the axis of nodes 8 and 43 in stage 13 differs by 3E-4 of '
-                     'itself (7E-9 m, 1.4E-5 of the largest w of the stage); not yet explained',
+    'approaches003': 'the vertical displacement v of node 8 in stage 13 differs by 6.8E-9 m (3E-4 of itself, '
+                     '1.2E-6 of the largest v of the stage), as in template.003 straight and curved where '
+                     'v is larger; it comes with the tendons, not the radii',
 }
 
 
