@@ -764,13 +764,15 @@ def mirror_check(bin_dir, model, name, base, work):
 # mirror's by 6.8E-9 m, 3E-4 of itself and 1.2E-6 of the stage's largest v. It is not the radii's:
 # template.003 straight and curved at R 400 m show the same 6E-9 to 9E-9 m at nodes 6 to 11 and 40
 # to 45 from stage 7 on (1E-5 and 6E-5 of their larger v there, within MIRROR_RELATIVE), and
-# without tendons none at all; double-precision fixed-end records, tendon path points and tendon
-# stresses leave it as it is. It comes with the tendons and the direction of Z; its source is not
-# yet found.
+# without tendons none at all. It is the tendons' friction over their bends: template.003 without
+# friction (mu = k = 0) or with the wobble k alone mirrors to the last digit, with mu alone it keeps
+# 4E-9 m at node 9, and without the anchorage draw-in it stays; double-precision fixed-end records,
+# tendon path points and tendon stresses change nothing. Where the friction angle takes the
+# direction of Z is not yet found.
 MIRROR_HELD = {
     'approaches003': 'the vertical displacement v of node 8 in stage 13 differs by 6.8E-9 m (3E-4 of itself, '
                      '1.2E-6 of the largest v of the stage), as in template.003 straight and curved where '
-                     'v is larger; it comes with the tendons, not the radii',
+                     'v is larger; it comes with the friction angle of the tendons, not the radii',
 }
 
 
