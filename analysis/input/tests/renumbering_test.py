@@ -671,9 +671,20 @@ ACROSS_THE_DECK = {'N': 1, 'Qx': -1, 'Qy': 1, 'Mx': 1, 'My': -1, 'Mz': -1, 'B1':
 LATERAL = {name for name, sign in ACROSS_THE_DECK.items() if sign < 0}
 
 
-# The mirror assembles and solves the structure in another order: values below 1E-6 of the largest
-# of their table (1E-7 elsewhere) are at its round-off level.
+# The mirror assembles and solves the structure in another order: in the live-load and combination
+# reports values below 1E-6 of the largest of their table (1E-7 elsewhere) are at its round-off level.
 MIRROR_ROUND_OFF = 10.0
+# In the stage reports 2E-6 of the largest of a table: varl-dd reads the tendons' turning points as
+# 4-byte reals at their Z along the bridge, spaced 7.6E-6 m near Z = 80 m and 1.9E-6 m near
+# Z = 20 m, so a path and its mirror image are not the same path (template.003's tendon 7, Z 19 to
+# 81: its fillets' tangent points lie 1.50371933 m from its start and 1.50372314 m from its end,
+# 3.8E-6 m apart, where its shape is symmetric). Over a fillet of R 10 m that turns the
+# friction angle by a few 1E-7 rad: the friction loss 3 m from a jack differs from its mirror's by
+# 0.52 of 40,458 kPa, and the cantilevers' movement v by 6E-9 to 9E-9 m from stage 7 on, 1.0E-6 to
+# 1.2E-6 of the stage's largest v (template.003 with straight approaches: v of node 8 in stage 13,
+# 0.209413E-04 against 0.209345E-04). Without friction, or with the wobble k alone, template.003
+# mirrors to the last digit; without tendons too.
+MIRROR_STAGE_ROUND_OFF = 2.0e-6
 # A value agrees with its mirror within 0.02 % of itself (0.01 % elsewhere): through the 4-byte reals
 # of the stage files, a curved girder's small transverse movement after eight stages of creep and
 # prestress (v about 2.5 % of its table's largest) differs from its mirror's by 1E-4 of itself.
@@ -737,7 +748,7 @@ def mirror_check(bin_dir, model, name, base, work):
                     continue
                 x, y = float(va[c].replace('D', 'E')), sign * float(vb[c].replace('D', 'E'))
                 tol = max(2 * max(last_digit(va[c]), last_digit(vb[c])), MIRROR_RELATIVE * max(abs(x), abs(y)),
-                          1.0e-7 * MIRROR_ROUND_OFF * scale.get(k[0], 0.0))
+                          MIRROR_STAGE_ROUND_OFF * scale.get(k[0], 0.0))
                 if abs(x - y) > tol:
                     (lateral if column in LATERAL else problems).append(
                         '%s: %s %s %s: %s / mirrored %s' % (report, k[0][:50], k[1], column, va[c], vb[c]))
@@ -764,10 +775,7 @@ def mirror_check(bin_dir, model, name, base, work):
 
 
 # The models whose mirror is reported but does not fail the test, and why.
-MIRROR_HELD = {
-    'approaches003': 'the displacement w along the axis of nodes 8 and 43 in stage 13 differs by 3E-4 of '
-                     'itself (7E-9 m, 1.4E-5 of the largest w of the stage); not yet explained',
-}
+MIRROR_HELD = {}
 
 
 # The mirror of the live-load report: per kind of heading, the report's columns; each governing

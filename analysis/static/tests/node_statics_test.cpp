@@ -177,12 +177,7 @@ constexpr int kForceTerms[3] = {0, 1, 3}, kMomentTerms[3] = {2, 4, 8};
 TEST(NodeStatics, EveryNodeOfEveryShippedModelBalancesInEveryStageAndCase) {
     const std::vector<fs::path> data = template_and_example_data_files();
     ASSERT_GE(data.size(), 12u);
-    for (const fs::path& name : data) {
-        SCOPED_TRACE(name.string());
-        TempProject p;
-        ASSERT_TRUE(run_input_check(p, read_file(name)));
-        const RunResult run = run_static(p);
-        ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    analyse_each(data, [](const fs::path& name, const TempProject& p, const RunResult&) {
         const ReadModel r(p);
         const fem::Model& model = r.tables.model();
         const int nstage = static_cast<int>(r.file.stages.stages.size());
@@ -273,7 +268,7 @@ TEST(NodeStatics, EveryNodeOfEveryShippedModelBalancesInEveryStageAndCase) {
         EXPECT_GT(checked, 0);
         std::printf("%s: %d node balances, largest residue %.2e of the case's largest force or moment\n",
                     name.filename().c_str(), checked, worst);
-    }
+    });
 }
 
 }  // namespace

@@ -896,8 +896,8 @@ namespace {
 
 // Creep and shrinkage of a statically determinate structure change no force: its concrete creeps
 // and shrinks freely. The box cantilever (curved_box_cantilever, 30 m, fixed at Z = 0), straight
-// or curved in plan at R = +-100 and 400 m, in 5 or 10 members, through stage 1 (days 0 to 30)
-// and stage 2 (to day 1000) with CEB-FIP shrinkage (RH 0.55):
+// or curved in plan at R = +-60, +-100 and 400 m, in 5 or 10 members, through stage 1 (days 0 to
+// 30) and stage 2 (to day 1000) with CEB-FIP shrinkage (RH 0.55):
 //   weightless, with shrinkage alone: no section force at any member end after either stage
 //     (within 0.05 kN, kN m);
 //   under its own weight (26 kN/m3) from stage 1, with creep too: at every member end every
@@ -907,14 +907,21 @@ namespace {
 //     of the largest bimoment of the girder. The distortion and the warping of the box are
 //     hyperstatic within the girder (the frame of the section is the distortion's elastic
 //     foundation, the fixed end holds the warping): only a creep of the same factor in all their
-//     strains, the frame's too, is free.
+//     strains, the frame's too, is free. The fixed end is a support of springs of 1.0E12, the
+//     stiffest the data take (a larger value is taken as 1.0E12): under the root's bimoments and
+//     distortion moment it gives about 1E-8, the members strain with that give and creep with it,
+//     and the springs, which do not creep, hold back c times the force it takes: at R 60 the root's
+//     B1 changes by 0.85 kN m2 of 10,235 (8.3E-5, the same share at every radius and mesh), ten
+//     times that on springs of 1.0E11 and a hundred times on 1.0E10. That share is what the 1E-4
+//     leaves room for.
 TEST(PrestressMechanics, CreepAndShrinkageOfADeterminateCurvedBoxChangeNoForce) {
     struct Case {
         double radius;
         int members;
         bool creep;
     };
-    for (const Case c : {Case{100.0, 5, false}, Case{100.0, 10, false}, Case{-100.0, 5, false},
+    for (const Case c : {Case{60.0, 5, false}, Case{-60.0, 10, false}, Case{60.0, 10, true}, Case{-60.0, 5, true},
+                         Case{100.0, 5, false}, Case{100.0, 10, false}, Case{-100.0, 5, false},
                          Case{400.0, 5, false}, Case{1.0e20, 5, false}, Case{100.0, 5, true},
                          Case{100.0, 10, true}, Case{-100.0, 10, true}, Case{400.0, 5, true},
                          Case{400.0, 10, true}, Case{1.0e20, 5, true}, Case{1.0e20, 10, true}}) {
@@ -1027,7 +1034,7 @@ namespace {
 
 // A free temperature strain of a statically determinate structure strains it without stress: the
 // box cantilever (curved_box_cantilever, 30 m, held in every term at Z = 0), straight or curved in
-// plan at R = +-100 and 400 m, in 5 or 10 members, heated uniformly by 20 deg C (dt1): in the
+// plan at R = +-60, +-100 and 400 m, in 5 or 10 members, heated uniformly by 20 deg C (dt1): in the
 // temperature case of the report every section force at every member end (N, Qx, My, Qy, Mx, B1,
 // Md, B2, Mz) and every reaction is 0 by statics. Within 1E-5 of the restrained axial force
 // E alpha dT A (about 50,000 kN here): what the printed figures resolve.
@@ -1036,8 +1043,8 @@ TEST(PrestressMechanics, TemperatureOfADeterminateCurvedBoxLeavesNoForce) {
         double radius;
         int members;
     };
-    for (const Case c : {Case{100.0, 5}, Case{100.0, 10}, Case{-100.0, 5}, Case{400.0, 5}, Case{400.0, 10},
-                         Case{1.0e20, 5}}) {
+    for (const Case c : {Case{60.0, 10}, Case{-60.0, 5}, Case{100.0, 5}, Case{100.0, 10}, Case{-100.0, 5},
+                         Case{400.0, 5}, Case{400.0, 10}, Case{1.0e20, 5}}) {
         SCOPED_TRACE("R " + std::to_string(c.radius) + ", " + std::to_string(c.members) + " members");
         BeamCase b = curved_box_cantilever(c.radius);
         b.per_span = c.members;

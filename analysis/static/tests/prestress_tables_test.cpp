@@ -310,18 +310,13 @@ TEST(PrestressTables, MoreTendonsThanMaxngsStopTheRun) {
 TEST(PrestressTables, TendonsOfTheServiceCheckPointsAreVarlInsActiveTendons) {
     const std::vector<fs::path> data = template_and_example_data_files();
     ASSERT_GE(data.size(), 7u);
-    for (const fs::path& name : data) {
-        SCOPED_TRACE(name.string());
-        TempProject p;
-        ASSERT_TRUE(run_input_check(p, read_file(name)));
-        const RunResult r = run_static(p);
-        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    analyse_each(data, [](const fs::path& name, const TempProject& p, const RunResult&) {
         // A data file of the estimate mode (IFCHK, CheckInputFile's record 2, neither 1 nor 11)
         // has no check sections.
         const auto check_input = read_int_records(p.temp("in-sechk.019"));
         ASSERT_GE(check_input.size(), 2u);
         ASSERT_FALSE(check_input[1].empty());
-        if (check_input[1][0] != 1 && check_input[1][0] != 11) continue;
+        if (check_input[1][0] != 1 && check_input[1][0] != 11) return;
         const CheckCounts c = check_counts(p);
         ASSERT_GT(c.pairs, 0);
         EXPECT_EQ(files::read_check_section_prestress_file(p.temp("sta-seck.021").string(),
@@ -376,7 +371,7 @@ TEST(PrestressTables, TendonsOfTheServiceCheckPointsAreVarlInsActiveTendons) {
             EXPECT_EQ(varl_dd, varl_in) << "service check point " << j;
             compared += ngs;
         }
-        if (name.filename().string().rfind("template.", 0) != 0) continue;
+        if (name.filename().string().rfind("template.", 0) != 0) return;
         EXPECT_GT(compared, 0);
         int rows = 0, twisted = 0;
         for (const std::string& l : stage_report(p, 1)) {
@@ -389,7 +384,7 @@ TEST(PrestressTables, TendonsOfTheServiceCheckPointsAreVarlInsActiveTendons) {
         if (name.filename() == "template.004") {
             EXPECT_GT(twisted, 0);
         }
-    }
+    });
 }
 
 }  // namespace

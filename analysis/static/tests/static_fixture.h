@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 #include "analysis/testing/support.h"
 #include "common/gbk.h"
 
@@ -24,6 +26,21 @@ inline RunResult run_static(const TempProject& p, const std::string& influence =
 inline bool run_input_check(const TempProject& p, const std::string& gbk_data) {
     write_file(p.data_file(), gbk_data);
     return p.run(bin_program("varl-in")).exit_code == 0;
+}
+
+// Each data file of `files` (GBK, as shipped) checked by varl-in and analysed by varl-dd in a project
+// of its own, then check(file, project, varl-dd's run) under a trace naming the file. A file either
+// program stops on fails the test, and the files after it are not run.
+template <class Check>
+void analyse_each(const std::vector<fs::path>& files, Check&& check) {
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        TempProject p;
+        ASSERT_TRUE(run_input_check(p, read_file(file)));
+        const RunResult run = run_static(p);
+        ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+        check(file, p, run);
+    }
 }
 
 // The dead-load SectionForceRecords (Mx N Qy Qx My Mz Md) of every check point in StageForceFile's

@@ -419,19 +419,10 @@ TEST(StaticMechanics, ReactionOffsetIsWhereTheVerticalReactionActs) {
 // the weights and loads in place, summed from ModelFile and SectionPropertyFile by an independent
 // decoder (vertical_loads.py), within 1e-4; and no value of any case's reactions fills its field.
 TEST(StaticMechanics, ReactionsBalanceTheLoadsOfEveryStage) {
-    const fs::path bin = env_or("VARL_BIN", "."), source = env_or("VARL_SOURCE", ".");
-    std::vector<fs::path> files;
-    for (const char* t : {"template.001", "template.002", "template.003", "template.004"})
-        files.push_back(bin.parent_path() / "example" / t);
-    for (const char* e : {"continuous-beam/DATA/continuous-beam.dat", "small-bridge/DATA/small.dat",
-                          "three-span-frame/DATA/frame.dat"})
-        files.push_back(source / "examples" / e);
-    for (const fs::path& data : files) {
-        SCOPED_TRACE(data.string());
-        TempProject p;
-        ASSERT_TRUE(run_input_check(p, read_file(data)));
-        const RunResult r = run_static(p);
-        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const fs::path source = env_or("VARL_SOURCE", ".");
+    const std::vector<fs::path> files = template_and_example_data_files();
+    ASSERT_GE(files.size(), 12u);
+    analyse_each(files, [&](const fs::path&, const TempProject& p, const RunResult&) {
         const std::string loads = command_output(env_or("VARL_PYTHON", "/usr/bin/python3") + " '" +
                                                  (source / "analysis/static/tests/vertical_loads.py").string() + "' '" +
                                                  p.temp("1-2.001").string() + "' '" + p.temp("1-2.004").string() + "'");
@@ -460,7 +451,7 @@ TEST(StaticMechanics, ReactionsBalanceTheLoadsOfEveryStage) {
             ++checked;
         }
         EXPECT_GT(checked, 0) << loads;
-    }
+    });
 }
 
 

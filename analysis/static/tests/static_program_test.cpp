@@ -24,11 +24,7 @@ namespace {
 TEST(StaticProgram, EveryTemplateAndExampleIsReadToItsLastWord) {
     const std::vector<fs::path> files = template_and_example_data_files();
     ASSERT_GE(files.size(), 7u);
-    for (const fs::path& data : files) {
-        SCOPED_TRACE(data.string());
-        TempProject p;
-        ASSERT_TRUE(run_input_check(p, read_file(data)));
-        const RunResult r = run_static(p);
+    analyse_each(files, [](const fs::path&, const TempProject& p, const RunResult& r) {
         EXPECT_TRUE(read_to_the_end(r)) << r.out << r.err;
 
         // The control echo against the counts the independent decoder reads from ModelFile.
@@ -57,7 +53,7 @@ TEST(StaticProgram, EveryTemplateAndExampleIsReadToItsLastWord) {
         EXPECT_TRUE(has_line(last, " ***单元荷载***"));
         EXPECT_TRUE(fs::exists(p.temp("sta-forc.012")));
         EXPECT_FALSE(fs::exists(p.temp("temp24.tmp")));
-    }
+    });
 }
 
 // The small bridge of varl-in's tests with 3 stages.
