@@ -426,16 +426,29 @@ void thin_walled_stiffness(ElementWork& w, const std::array<double, 11>& p, doub
     for (auto& row : w.K) row.fill(0.0);
     const MemberStrains m = strains_of(p, g3, g4, g5, E, G, L, R, warps);
     const auto& rd = m.rd;
+    // K_ij += f sum_k RD_k B_ki B_kj (i <= j), the sum over the strains k whose B_ki and B_kj are
+    // both not 0, k ascending. Taken strain by strain over the terms of each row B_k that are not 0
+    // (a quarter of them), each pair's sum in its own accumulator: the same products added in the
+    // same order as pair by pair over all eleven strains, so that every entry is the same to the bit.
+    std::array<double, 32 * 32> sum;
     for (const GaussPoint& gp : w.gauss) {
         member_strain_matrix(gp, m, w.B);
         const double f = gp.weight * L / 2;
-        for (int i = 0; i < 32; ++i)
-            for (int j = i; j < 32; ++j) {
-                double sum = 0;
-                for (int k = 0; k < 11; ++k)
-                    if (w.B[k][i] != 0 && w.B[k][j] != 0) sum += rd[k] * w.B[k][i] * w.B[k][j];
-                w.K[i][j] += f * sum;
+        sum.fill(0.0);
+        for (std::size_t k = 0; k < 11; ++k) {
+            const auto& b = w.B[k];
+            std::array<std::uint8_t, 32> nz;
+            std::size_t n = 0;
+            for (std::size_t j = 0; j < 32; ++j)
+                if (b[j] != 0) nz[n++] = static_cast<std::uint8_t>(j);
+            for (std::size_t a = 0; a < n; ++a) {
+                const std::size_t i = nz[a];
+                const double ri = rd[k] * b[i];
+                for (std::size_t c = a; c < n; ++c) sum[i * 32 + nz[c]] += ri * b[nz[c]];
             }
+        }
+        for (std::size_t i = 0; i < 32; ++i)
+            for (std::size_t j = i; j < 32; ++j) w.K[i][j] += f * sum[i * 32 + j];
     }
     if (!warps) {
         // The warping and distortion terms are free of the member: the internal ones take a unit
