@@ -50,6 +50,10 @@ Field make_field(int n, const double* v, const double* d1, const double* d2, con
 
 double mean(float a, float b) { return (static_cast<double>(a) + static_cast<double>(b)) / 2.0; }
 
+// Four terms of a load vector handled as one value (GCC vector extension; element-wise
+// operations, each rounded as its scalar form).
+using Terms4 = double __attribute__((vector_size(4 * sizeof(double))));
+
 }  // namespace
 
 void shape_functions(double x, int order, int family, double* out) {
@@ -316,18 +320,19 @@ const StrainLoadMatrices& strain_load_matrices(ElementWork& w, int e, const Memb
             }
         }
     }
-    s.kf_rows.clear();
-    s.kf_values.clear();
-    for (std::size_t j = 0; j < 32; ++j) {
-        s.kf_start[j] = static_cast<std::uint16_t>(s.kf_values.size());
-        if (!m.warps) continue;
-        for (std::size_t i = 0; i < 32; ++i)
-            if (Kf[i * 32 + j] != 0) {
-                s.kf_rows.push_back(static_cast<std::uint8_t>(i));
-                s.kf_values.push_back(Kf[i * 32 + j]);
-            }
-    }
-    s.kf_start[32] = static_cast<std::uint16_t>(s.kf_values.size());
+    // The terms whose row or column of Kf holds an entry that is not 0.
+    s.kf_n = 0;
+    s.kf.clear();
+    if (m.warps)
+        for (std::size_t i = 0; i < 32; ++i) {
+            bool used = false;
+            for (std::size_t j = 0; j < 32 && !used; ++j) used = Kf[i * 32 + j] != 0 || Kf[j * 32 + i] != 0;
+            if (used) s.kf_terms[s.kf_n++] = static_cast<std::uint8_t>(i);
+        }
+    s.kf_ld = (s.kf_n + 3) / 4 * 4;
+    s.kf.assign(s.kf_ld * s.kf_n, 0.0);
+    for (std::size_t c = 0; c < s.kf_n; ++c)
+        for (std::size_t r = 0; r < s.kf_n; ++r) s.kf[c * s.kf_ld + r] = Kf[s.kf_terms[r] * 32u + s.kf_terms[c]];
     return s;
 }
 
@@ -350,20 +355,40 @@ void add_initial_stress_loads(ElementWork& w, int e, const MemberStrains& m, std
     }
 }
 
+namespace {
+
+// acc[r] += sum over the columns c of kf[c ld + r] d[terms[c]], the columns in order, skipping
+// those whose term of d is 0, four rows at a time (each row's sum the same operations as alone).
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void add_compact_product(const double* kf, std::size_t n, std::size_t ld, const std::uint8_t* terms, const double* d,
+                         double* acc) {
+    for (std::size_t c = 0; c < n; ++c) {
+        const double dc = d[terms[c]];
+        if (dc == 0) continue;
+        const double* col = kf + c * ld;
+        for (std::size_t r = 0; r < ld; r += 4) {
+            Terms4 k, a;
+            std::memcpy(&k, col + r, sizeof k);
+            std::memcpy(&a, acc + r, sizeof a);
+            a += k * dc;
+            std::memcpy(acc + r, &a, sizeof a);
+        }
+    }
+}
+
+}  // namespace
+
 void add_strain_field_loads(ElementWork& w, int e, const MemberStrains& m, std::size_t first, double scale,
                             const double* d, double* F) {
     if (!m.warps) return;
     const StrainLoadMatrices& s = strain_load_matrices(w, e, m, first);
-    // Kf d by the columns of Kf's entries that are not 0, and of the terms of d that are not 0,
-    // each row's sum taken in the order of the columns: a product with an exact 0 changes no sum
-    // (which starts at +0), so that each is the full product's, to the bit.
+    // Kf d over the terms Kf holds, column by column in the order of the terms, each row's sum
+    // taking the products in that order; the entries that are 0 and the terms of d that are 0
+    // add nothing to a sum (which starts at +0), so that each is the full product's, to the bit,
+    // and a row of Kf that is all 0 leaves its F as it is.
     std::array<double, 32> sum{};
-    for (std::size_t j = 0; j < 32; ++j) {
-        const double dj = d[j];
-        if (dj == 0) continue;
-        for (std::size_t p = s.kf_start[j]; p < s.kf_start[j + 1]; ++p) sum[s.kf_rows[p]] += s.kf_values[p] * dj;
-    }
-    for (std::size_t i = 0; i < 32; ++i) F[i] += scale * sum[i];
+    add_compact_product(s.kf.data(), s.kf_n, s.kf_ld, s.kf_terms.data(), d, sum.data());
+    for (std::size_t r = 0; r < s.kf_n; ++r) F[s.kf_terms[r]] += scale * sum[r];
 }
 
 std::array<double, 2> diaphragm_stiffness(int e, const Model& model) {
@@ -506,11 +531,6 @@ void load_condensation(ElementWork& w, int element, LoadCondensation& out) {
     eliminate_internal(w, element, &out);
 }
 
-namespace {
-// Four terms of a load vector handled as one value (GCC vector extension; element-wise
-// operations, each rounded as its scalar form).
-using Terms4 = double __attribute__((vector_size(4 * sizeof(double))));
-}  // namespace
 
 namespace {
 
