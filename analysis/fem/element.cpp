@@ -54,6 +54,20 @@ double mean(float a, float b) { return (static_cast<double>(a) + static_cast<dou
 // operations, each rounded as its scalar form).
 using Terms4 = double __attribute__((vector_size(4 * sizeof(double))));
 
+// acc[r] += sum over c < n of cols[c][r] x[c], for r < ld (a multiple of 4): the columns in order,
+// four terms at a time (each the operation of its scalar form, each term's sum in column order).
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void add_scaled_columns(const double* const* cols, const double* x, std::size_t n, std::size_t ld, double* acc) {
+    for (std::size_t c = 0; c < n; ++c)
+        for (std::size_t r = 0; r < ld; r += 4) {
+            Terms4 k, a;
+            std::memcpy(&k, cols[c] + r, sizeof k);
+            std::memcpy(&a, acc + r, sizeof a);
+            a += k * x[c];
+            std::memcpy(acc + r, &a, sizeof a);
+        }
+}
+
 }  // namespace
 
 void shape_functions(double x, int order, int family, double* out) {
@@ -302,13 +316,13 @@ const StrainLoadMatrices& strain_load_matrices(ElementWork& w, int e, const Memb
     s.set = true;
     s.key = m;
     s.first = first;
-    for (auto& row : s.G) row.fill(0.0);
+    for (auto& row : s.Gt) row.fill(0.0);
     std::array<double, 32 * 32> Kf{};
     for (const GaussPoint& gp : w.gauss) {
         member_strain_matrix(gp, m, w.B);
         const double f = gp.weight * m.L / 2;
         for (std::size_t i = 0; i < 32; ++i)
-            for (std::size_t k = 0; k < 11; ++k) s.G[i][k] += f * w.B[k][i];
+            for (std::size_t k = 0; k < 11; ++k) s.Gt[k][i] += f * w.B[k][i];
         if (!m.warps) continue;
         for (std::size_t k = first; k < 11; ++k) {
             const double fk = f * m.rd[k];
@@ -342,41 +356,21 @@ void add_initial_stress_loads(ElementWork& w, int e, const MemberStrains& m, std
     if (!m.warps)
         for (std::size_t k = 4; k < 11; ++k) s0[k] = 0;
     const StrainLoadMatrices& s = strain_load_matrices(w, e, m, kFirstFieldStrain);
-    // The terms of s0 that are not 0 (one to three of the eleven): a product with an exact 0
-    // changes no sum (which starts at +0), so that each sum is the full one, to the bit.
-    std::array<std::size_t, 11> given{};
+    // The terms of s0 that are not 0 (one to three of the eleven), in order, four rows of G at a
+    // time: a product with an exact 0 changes no sum (which starts at +0), and each row's sum
+    // takes the same products in the same order, so that each is the full one, to the bit.
+    std::array<const double*, 11> cols;
+    std::array<double, 11> x;
     std::size_t n = 0;
     for (std::size_t k = 0; k < 11; ++k)
-        if (s0[k] != 0) given[n++] = k;
-    for (std::size_t i = 0; i < 32; ++i) {
-        double sum = 0;
-        for (std::size_t t = 0; t < n; ++t) sum += s.G[i][given[t]] * s0[given[t]];
-        F[i] += sum;
-    }
-}
-
-namespace {
-
-// acc[r] += sum over the columns c of kf[c ld + r] d[terms[c]], the columns in order, skipping
-// those whose term of d is 0, four rows at a time (each row's sum the same operations as alone).
-__attribute__((target_clones("avx512f", "avx2", "default")))
-void add_compact_product(const double* kf, std::size_t n, std::size_t ld, const std::uint8_t* terms, const double* d,
-                         double* acc) {
-    for (std::size_t c = 0; c < n; ++c) {
-        const double dc = d[terms[c]];
-        if (dc == 0) continue;
-        const double* col = kf + c * ld;
-        for (std::size_t r = 0; r < ld; r += 4) {
-            Terms4 k, a;
-            std::memcpy(&k, col + r, sizeof k);
-            std::memcpy(&a, acc + r, sizeof a);
-            a += k * dc;
-            std::memcpy(acc + r, &a, sizeof a);
+        if (s0[k] != 0) {
+            cols[n] = s.Gt[k].data();
+            x[n++] = s0[k];
         }
-    }
+    std::array<double, 32> sum{};
+    add_scaled_columns(cols.data(), x.data(), n, 32, sum.data());
+    for (std::size_t i = 0; i < 32; ++i) F[i] += sum[i];
 }
-
-}  // namespace
 
 void add_strain_field_loads(ElementWork& w, int e, const MemberStrains& m, std::size_t first, double scale,
                             const double* d, double* F) {
@@ -386,8 +380,17 @@ void add_strain_field_loads(ElementWork& w, int e, const MemberStrains& m, std::
     // taking the products in that order; the entries that are 0 and the terms of d that are 0
     // add nothing to a sum (which starts at +0), so that each is the full product's, to the bit,
     // and a row of Kf that is all 0 leaves its F as it is.
+    std::array<const double*, 32> cols;
+    std::array<double, 32> x;
+    std::size_t n = 0;
+    for (std::size_t c = 0; c < s.kf_n; ++c) {
+        const double dc = d[s.kf_terms[c]];
+        if (dc == 0) continue;
+        cols[n] = s.kf.data() + c * s.kf_ld;
+        x[n++] = dc;
+    }
     std::array<double, 32> sum{};
-    add_compact_product(s.kf.data(), s.kf_n, s.kf_ld, s.kf_terms.data(), d, sum.data());
+    add_scaled_columns(cols.data(), x.data(), n, s.kf_ld, sum.data());
     for (std::size_t r = 0; r < s.kf_n; ++r) F[s.kf_terms[r]] += scale * sum[r];
 }
 

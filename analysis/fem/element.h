@@ -164,8 +164,8 @@ struct MemberStrains {
     bool warps = false;
 };
 // A member's free-strain load matrices, formed once for its MemberStrains `key` (made again when
-// the member's constants change): G = sum over the six Gauss points of (w L/2) B^T (32 x 11), so
-// that int B^T s0 dx = G s0; and, for a section that warps, Kf = sum (w L/2) RD_k B_k^T B_k over
+// the member's constants change): G = sum over the six Gauss points of (w L/2) B^T (32 x 11, kept
+// by its columns: Gt[k][i] = G_ik), so that int B^T s0 dx = G s0; and, for a section that warps, Kf = sum (w L/2) RD_k B_k^T B_k over
 // the strains k >= `first` (32 x 32), so that int B_k^T RD_k B_k d dx = Kf d. Kf is kept on the
 // terms whose row or column holds an entry that is not 0 (22 of the 32: the field strains hold
 // neither w nor u), kf_n of them at kf_terms (ascending), as a dense matrix by columns: entry
@@ -175,7 +175,7 @@ struct StrainLoadMatrices {
     bool set = false;
     MemberStrains key;
     std::size_t first = 0;
-    std::array<std::array<double, 11>, 32> G{};
+    std::array<std::array<double, 32>, 11> Gt{};
     std::size_t kf_n = 0, kf_ld = 0;
     std::array<std::uint8_t, 32> kf_terms{};
     std::vector<double> kf;
