@@ -441,9 +441,13 @@ bool follows_strain_field(int e, const Model& model) {
 }
 
 void recover_internal_terms(const LoadCondensation& c, const double* y, double* d) {
+    // Unrolled (each sum still taken term by term in order): the loops' own steps cost more than
+    // the products.
+#pragma GCC unroll 14
     for (int i = 13; i >= 0; --i) {
         const auto& col = c.column[static_cast<std::size_t>(i)];
         double s = 0;
+#pragma GCC unroll 31
         for (int j = i + 1; j < 32; ++j) s += col[static_cast<std::size_t>(j)] * d[j];
         d[i] = y[i] - s / c.pivot[static_cast<std::size_t>(i)];
     }
