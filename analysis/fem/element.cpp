@@ -54,18 +54,23 @@ double mean(float a, float b) { return (static_cast<double>(a) + static_cast<dou
 // operations, each rounded as its scalar form).
 using Terms4 = double __attribute__((vector_size(4 * sizeof(double))));
 
-// acc[r] += sum over c < n of cols[c][r] x[c], for r < ld (a multiple of 4): the columns in order,
-// four terms at a time (each the operation of its scalar form, each term's sum in column order).
+// acc[r] = sum over c < n of cols[c][r] x[c], for r < ld (a multiple of 8), the sum taken from
+// +0 over the columns in order: eight terms at a time, held in two vectors of four over the
+// columns (each term the operations of its scalar form, in the same order).
 __attribute__((target_clones("avx512f", "avx2", "default")))
-void add_scaled_columns(const double* const* cols, const double* x, std::size_t n, std::size_t ld, double* acc) {
-    for (std::size_t c = 0; c < n; ++c)
-        for (std::size_t r = 0; r < ld; r += 4) {
-            Terms4 k, a;
-            std::memcpy(&k, cols[c] + r, sizeof k);
-            std::memcpy(&a, acc + r, sizeof a);
-            a += k * x[c];
-            std::memcpy(acc + r, &a, sizeof a);
+void scaled_column_sum(const double* const* cols, const double* x, std::size_t n, std::size_t ld, double* acc) {
+    for (std::size_t r = 0; r < ld; r += 8) {
+        Terms4 a0{}, a1{};
+        for (std::size_t c = 0; c < n; ++c) {
+            Terms4 k0, k1;
+            std::memcpy(&k0, cols[c] + r, sizeof k0);
+            std::memcpy(&k1, cols[c] + r + 4, sizeof k1);
+            a0 += k0 * x[c];
+            a1 += k1 * x[c];
         }
+        std::memcpy(acc + r, &a0, sizeof a0);
+        std::memcpy(acc + r + 4, &a1, sizeof a1);
+    }
 }
 
 }  // namespace
@@ -343,7 +348,7 @@ const StrainLoadMatrices& strain_load_matrices(ElementWork& w, int e, const Memb
             for (std::size_t j = 0; j < 32 && !used; ++j) used = Kf[i * 32 + j] != 0 || Kf[j * 32 + i] != 0;
             if (used) s.kf_terms[s.kf_n++] = static_cast<std::uint8_t>(i);
         }
-    s.kf_ld = (s.kf_n + 3) / 4 * 4;
+    s.kf_ld = (s.kf_n + 7) / 8 * 8;
     s.kf.assign(s.kf_ld * s.kf_n, 0.0);
     for (std::size_t c = 0; c < s.kf_n; ++c)
         for (std::size_t r = 0; r < s.kf_n; ++r) s.kf[c * s.kf_ld + r] = Kf[s.kf_terms[r] * 32u + s.kf_terms[c]];
@@ -356,8 +361,8 @@ void add_initial_stress_loads(ElementWork& w, int e, const MemberStrains& m, std
     if (!m.warps)
         for (std::size_t k = 4; k < 11; ++k) s0[k] = 0;
     const StrainLoadMatrices& s = strain_load_matrices(w, e, m, kFirstFieldStrain);
-    // The terms of s0 that are not 0 (one to three of the eleven), in order, four rows of G at a
-    // time: a product with an exact 0 changes no sum (which starts at +0), and each row's sum
+    // The terms of s0 that are not 0 (one to three of the eleven), in order (scaled_column_sum
+    // over the columns of G): a product with an exact 0 changes no sum (which starts at +0), and each row's sum
     // takes the same products in the same order, so that each is the full one, to the bit.
     std::array<const double*, 11> cols;
     std::array<double, 11> x;
@@ -367,8 +372,8 @@ void add_initial_stress_loads(ElementWork& w, int e, const MemberStrains& m, std
             cols[n] = s.Gt[k].data();
             x[n++] = s0[k];
         }
-    std::array<double, 32> sum{};
-    add_scaled_columns(cols.data(), x.data(), n, 32, sum.data());
+    std::array<double, 32> sum;
+    scaled_column_sum(cols.data(), x.data(), n, 32, sum.data());
     for (std::size_t i = 0; i < 32; ++i) F[i] += sum[i];
 }
 
@@ -389,8 +394,8 @@ void add_strain_field_loads(ElementWork& w, int e, const MemberStrains& m, std::
         cols[n] = s.kf.data() + c * s.kf_ld;
         x[n++] = dc;
     }
-    std::array<double, 32> sum{};
-    add_scaled_columns(cols.data(), x.data(), n, s.kf_ld, sum.data());
+    std::array<double, 32> sum;
+    scaled_column_sum(cols.data(), x.data(), n, s.kf_ld, sum.data());
     for (std::size_t r = 0; r < s.kf_n; ++r) F[s.kf_terms[r]] += scale * sum[r];
 }
 
