@@ -165,12 +165,12 @@ struct MemberStrains {
 };
 // A member's free-strain load matrices, formed once for its MemberStrains `key` (made again when
 // the member's constants change): G = sum over the six Gauss points of (w L/2) B^T (32 x 11, kept
-// by its columns: Gt[k][i] = G_ik), so that int B^T s0 dx = G s0; and, for a section that warps, Kf = sum (w L/2) RD_k B_k^T B_k over
-// the strains k >= `first` (32 x 32), so that int B_k^T RD_k B_k d dx = Kf d. Kf is kept on the
-// terms whose row or column holds an entry that is not 0 (22 of the 32: the field strains hold
-// neither w nor u), kf_n of them at kf_terms (ascending), as a dense matrix by columns: entry
-// (kf_terms[r], kf_terms[c]) at kf[c * kf_ld + r], kf_ld = kf_n rounded up to a multiple of 8 (the
-// rows beyond kf_n are 0). Empty without warping.
+// by its columns: Gt[k][i] = G_ik), so that int B^T s0 dx = G s0; and, for a section that warps,
+// Kf = sum (w L/2) RD_k B_k^T B_k over the strains k >= `first` (32 x 32), so that
+// int B_k^T RD_k B_k d dx = Kf d. Kf is kept on the terms whose row or column holds an entry that
+// is not 0 (22 of the 32: the field strains hold neither w nor u), kf_n of them at kf_terms
+// (ascending), as a dense matrix by columns: entry (kf_terms[r], kf_terms[c]) at kf[c * kf_ld + r],
+// kf_ld = kf_n rounded up to a multiple of 8 (the rows beyond kf_n are 0). Empty without warping.
 struct StrainLoadMatrices {
     bool set = false;
     MemberStrains key;
