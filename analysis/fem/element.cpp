@@ -50,6 +50,29 @@ Field make_field(int n, const double* v, const double* d1, const double* d2, con
 
 double mean(float a, float b) { return (static_cast<double>(a) + static_cast<double>(b)) / 2.0; }
 
+// Four terms of a load vector handled as one value (GCC vector extension; element-wise
+// operations, each rounded as its scalar form).
+using Terms4 = double __attribute__((vector_size(4 * sizeof(double))));
+
+// acc[r] = sum over c < n of cols[c][r] x[c], for r < ld (a multiple of 8), the sum taken from
+// +0 over the columns in order: eight terms at a time, held in two vectors of four over the
+// columns (each term the operations of its scalar form, in the same order).
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void scaled_column_sum(const double* const* cols, const double* x, std::size_t n, std::size_t ld, double* acc) {
+    for (std::size_t r = 0; r < ld; r += 8) {
+        Terms4 a0{}, a1{};
+        for (std::size_t c = 0; c < n; ++c) {
+            Terms4 k0, k1;
+            std::memcpy(&k0, cols[c] + r, sizeof k0);
+            std::memcpy(&k1, cols[c] + r + 4, sizeof k1);
+            a0 += k0 * x[c];
+            a1 += k1 * x[c];
+        }
+        std::memcpy(acc + r, &a0, sizeof a0);
+        std::memcpy(acc + r + 4, &a1, sizeof a1);
+    }
+}
+
 }  // namespace
 
 void shape_functions(double x, int order, int family, double* out) {
@@ -298,13 +321,13 @@ const StrainLoadMatrices& strain_load_matrices(ElementWork& w, int e, const Memb
     s.set = true;
     s.key = m;
     s.first = first;
-    for (auto& row : s.G) row.fill(0.0);
+    for (auto& row : s.Gt) row.fill(0.0);
     std::array<double, 32 * 32> Kf{};
     for (const GaussPoint& gp : w.gauss) {
         member_strain_matrix(gp, m, w.B);
         const double f = gp.weight * m.L / 2;
         for (std::size_t i = 0; i < 32; ++i)
-            for (std::size_t k = 0; k < 11; ++k) s.G[i][k] += f * w.B[k][i];
+            for (std::size_t k = 0; k < 11; ++k) s.Gt[k][i] += f * w.B[k][i];
         if (!m.warps) continue;
         for (std::size_t k = first; k < 11; ++k) {
             const double fk = f * m.rd[k];
@@ -316,18 +339,19 @@ const StrainLoadMatrices& strain_load_matrices(ElementWork& w, int e, const Memb
             }
         }
     }
-    s.kf_rows.clear();
-    s.kf_values.clear();
-    for (std::size_t j = 0; j < 32; ++j) {
-        s.kf_start[j] = static_cast<std::uint16_t>(s.kf_values.size());
-        if (!m.warps) continue;
-        for (std::size_t i = 0; i < 32; ++i)
-            if (Kf[i * 32 + j] != 0) {
-                s.kf_rows.push_back(static_cast<std::uint8_t>(i));
-                s.kf_values.push_back(Kf[i * 32 + j]);
-            }
-    }
-    s.kf_start[32] = static_cast<std::uint16_t>(s.kf_values.size());
+    // The terms whose row or column of Kf holds an entry that is not 0.
+    s.kf_n = 0;
+    s.kf.clear();
+    if (m.warps)
+        for (std::size_t i = 0; i < 32; ++i) {
+            bool used = false;
+            for (std::size_t j = 0; j < 32 && !used; ++j) used = Kf[i * 32 + j] != 0 || Kf[j * 32 + i] != 0;
+            if (used) s.kf_terms[s.kf_n++] = static_cast<std::uint8_t>(i);
+        }
+    s.kf_ld = (s.kf_n + 7) / 8 * 8;
+    s.kf.assign(s.kf_ld * s.kf_n, 0.0);
+    for (std::size_t c = 0; c < s.kf_n; ++c)
+        for (std::size_t r = 0; r < s.kf_n; ++r) s.kf[c * s.kf_ld + r] = Kf[s.kf_terms[r] * 32u + s.kf_terms[c]];
     return s;
 }
 
@@ -337,33 +361,42 @@ void add_initial_stress_loads(ElementWork& w, int e, const MemberStrains& m, std
     if (!m.warps)
         for (std::size_t k = 4; k < 11; ++k) s0[k] = 0;
     const StrainLoadMatrices& s = strain_load_matrices(w, e, m, kFirstFieldStrain);
-    // The terms of s0 that are not 0 (one to three of the eleven): a product with an exact 0
-    // changes no sum (which starts at +0), so that each sum is the full one, to the bit.
-    std::array<std::size_t, 11> given{};
+    // The terms of s0 that are not 0 (one to three of the eleven), in order (scaled_column_sum
+    // over the columns of G): a product with an exact 0 changes no sum (which starts at +0), and each row's sum
+    // takes the same products in the same order, so that each is the full one, to the bit.
+    std::array<const double*, 11> cols;
+    std::array<double, 11> x;
     std::size_t n = 0;
     for (std::size_t k = 0; k < 11; ++k)
-        if (s0[k] != 0) given[n++] = k;
-    for (std::size_t i = 0; i < 32; ++i) {
-        double sum = 0;
-        for (std::size_t t = 0; t < n; ++t) sum += s.G[i][given[t]] * s0[given[t]];
-        F[i] += sum;
-    }
+        if (s0[k] != 0) {
+            cols[n] = s.Gt[k].data();
+            x[n++] = s0[k];
+        }
+    std::array<double, 32> sum;
+    scaled_column_sum(cols.data(), x.data(), n, 32, sum.data());
+    for (std::size_t i = 0; i < 32; ++i) F[i] += sum[i];
 }
 
 void add_strain_field_loads(ElementWork& w, int e, const MemberStrains& m, std::size_t first, double scale,
                             const double* d, double* F) {
     if (!m.warps) return;
     const StrainLoadMatrices& s = strain_load_matrices(w, e, m, first);
-    // Kf d by the columns of Kf's entries that are not 0, and of the terms of d that are not 0,
-    // each row's sum taken in the order of the columns: a product with an exact 0 changes no sum
-    // (which starts at +0), so that each is the full product's, to the bit.
-    std::array<double, 32> sum{};
-    for (std::size_t j = 0; j < 32; ++j) {
-        const double dj = d[j];
-        if (dj == 0) continue;
-        for (std::size_t p = s.kf_start[j]; p < s.kf_start[j + 1]; ++p) sum[s.kf_rows[p]] += s.kf_values[p] * dj;
+    // Kf d over the terms Kf holds, column by column in the order of the terms, each row's sum
+    // taking the products in that order; the entries that are 0 and the terms of d that are 0
+    // add nothing to a sum (which starts at +0), so that each is the full product's, to the bit,
+    // and a row of Kf that is all 0 leaves its F as it is.
+    std::array<const double*, 32> cols;
+    std::array<double, 32> x;
+    std::size_t n = 0;
+    for (std::size_t c = 0; c < s.kf_n; ++c) {
+        const double dc = d[s.kf_terms[c]];
+        if (dc == 0) continue;
+        cols[n] = s.kf.data() + c * s.kf_ld;
+        x[n++] = dc;
     }
-    for (std::size_t i = 0; i < 32; ++i) F[i] += scale * sum[i];
+    std::array<double, 32> sum;
+    scaled_column_sum(cols.data(), x.data(), n, s.kf_ld, sum.data());
+    for (std::size_t r = 0; r < s.kf_n; ++r) F[s.kf_terms[r]] += scale * sum[r];
 }
 
 std::array<double, 2> diaphragm_stiffness(int e, const Model& model) {
@@ -413,9 +446,13 @@ bool follows_strain_field(int e, const Model& model) {
 }
 
 void recover_internal_terms(const LoadCondensation& c, const double* y, double* d) {
+    // Unrolled (each sum still taken term by term in order): the loops' own steps cost more than
+    // the products.
+#pragma GCC unroll 14
     for (int i = 13; i >= 0; --i) {
         const auto& col = c.column[static_cast<std::size_t>(i)];
         double s = 0;
+#pragma GCC unroll 31
         for (int j = i + 1; j < 32; ++j) s += col[static_cast<std::size_t>(j)] * d[j];
         d[i] = y[i] - s / c.pivot[static_cast<std::size_t>(i)];
     }
@@ -426,16 +463,29 @@ void thin_walled_stiffness(ElementWork& w, const std::array<double, 11>& p, doub
     for (auto& row : w.K) row.fill(0.0);
     const MemberStrains m = strains_of(p, g3, g4, g5, E, G, L, R, warps);
     const auto& rd = m.rd;
+    // K_ij += f sum_k RD_k B_ki B_kj (i <= j), the sum over the strains k whose B_ki and B_kj are
+    // both not 0, k ascending. Taken strain by strain over the terms of each row B_k that are not 0
+    // (a quarter of them), each pair's sum in its own accumulator: the same products added in the
+    // same order as pair by pair over all eleven strains, so that every entry is the same to the bit.
+    std::array<double, 32 * 32> sum;
     for (const GaussPoint& gp : w.gauss) {
         member_strain_matrix(gp, m, w.B);
         const double f = gp.weight * L / 2;
-        for (int i = 0; i < 32; ++i)
-            for (int j = i; j < 32; ++j) {
-                double sum = 0;
-                for (int k = 0; k < 11; ++k)
-                    if (w.B[k][i] != 0 && w.B[k][j] != 0) sum += rd[k] * w.B[k][i] * w.B[k][j];
-                w.K[i][j] += f * sum;
+        sum.fill(0.0);
+        for (std::size_t k = 0; k < 11; ++k) {
+            const auto& b = w.B[k];
+            std::array<std::uint8_t, 32> nz;
+            std::size_t n = 0;
+            for (std::size_t j = 0; j < 32; ++j)
+                if (b[j] != 0) nz[n++] = static_cast<std::uint8_t>(j);
+            for (std::size_t a = 0; a < n; ++a) {
+                const std::size_t i = nz[a];
+                const double ri = rd[k] * b[i];
+                for (std::size_t c = a; c < n; ++c) sum[i * 32 + nz[c]] += ri * b[nz[c]];
             }
+        }
+        for (std::size_t i = 0; i < 32; ++i)
+            for (std::size_t j = i; j < 32; ++j) w.K[i][j] += f * sum[i * 32 + j];
     }
     if (!warps) {
         // The warping and distortion terms are free of the member: the internal ones take a unit
@@ -493,11 +543,6 @@ void load_condensation(ElementWork& w, int element, LoadCondensation& out) {
     eliminate_internal(w, element, &out);
 }
 
-namespace {
-// Four terms of a load vector handled as one value (GCC vector extension; element-wise
-// operations, each rounded as its scalar form).
-using Terms4 = double __attribute__((vector_size(4 * sizeof(double))));
-}  // namespace
 
 namespace {
 

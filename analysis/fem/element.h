@@ -164,20 +164,21 @@ struct MemberStrains {
     bool warps = false;
 };
 // A member's free-strain load matrices, formed once for its MemberStrains `key` (made again when
-// the member's constants change): G = sum over the six Gauss points of (w L/2) B^T (32 x 11), so
-// that int B^T s0 dx = G s0; and, for a section that warps, Kf = sum (w L/2) RD_k B_k^T B_k over
-// the strains k >= `first` (32 x 32), so that int B_k^T RD_k B_k d dx = Kf d. Kf is kept by
-// columns, its entries that are not 0 alone (about half of them; the rows of the terms no field
-// strain holds are all 0): column j's rows and values at kf_rows, kf_values [kf_start[j],
-// kf_start[j + 1]), the rows ascending; all empty without warping.
+// the member's constants change): G = sum over the six Gauss points of (w L/2) B^T (32 x 11, kept
+// by its columns: Gt[k][i] = G_ik), so that int B^T s0 dx = G s0; and, for a section that warps,
+// Kf = sum (w L/2) RD_k B_k^T B_k over the strains k >= `first` (32 x 32), so that
+// int B_k^T RD_k B_k d dx = Kf d. Kf is kept on the terms whose row or column holds an entry that
+// is not 0 (22 of the 32: the field strains hold neither w nor u), kf_n of them at kf_terms
+// (ascending), as a dense matrix by columns: entry (kf_terms[r], kf_terms[c]) at kf[c * kf_ld + r],
+// kf_ld = kf_n rounded up to a multiple of 8 (the rows beyond kf_n are 0). Empty without warping.
 struct StrainLoadMatrices {
     bool set = false;
     MemberStrains key;
     std::size_t first = 0;
-    std::array<std::array<double, 11>, 32> G{};
-    std::array<std::uint16_t, 33> kf_start{};
-    std::vector<std::uint8_t> kf_rows;
-    std::vector<double> kf_values;
+    std::array<std::array<double, 32>, 11> Gt{};
+    std::size_t kf_n = 0, kf_ld = 0;
+    std::array<std::uint8_t, 32> kf_terms{};
+    std::vector<double> kf;
 };
 
 // One member's working matrices, reused from member to member (nothing is allocated per member

@@ -5,27 +5,102 @@
 
 namespace varl::fem {
 
+namespace {
+
+// The terms of a rotation block (rotation_block) and where each one stands: the block's every
+// entry that may be other than 0, so that its places are known where it is applied (rotate_rows).
+enum class RotationTerm {
+    c2_ca,
+    c2_sa,
+    c1,
+    minus_sa,
+    ca,
+    c2,
+    c1_sa,
+    minus_c1_ca,
+    minus_c1_sa,
+    sa,
+    one,
+    minus_c2_sa
+};
+struct RotationEntry {
+    int row, col;
+    RotationTerm term;
+};
+// The nine terms of a node, in their order.
+struct NodeTerm {
+    enum { w, u, ty, v, tx, W2, kz, W1, tz };
+};
+constexpr RotationEntry kRotationEntries[] = {
+    {NodeTerm::w, NodeTerm::w, RotationTerm::c2_ca},
+    {NodeTerm::w, NodeTerm::u, RotationTerm::c2_sa},
+    {NodeTerm::w, NodeTerm::v, RotationTerm::c1},
+    {NodeTerm::u, NodeTerm::w, RotationTerm::minus_sa},
+    {NodeTerm::u, NodeTerm::u, RotationTerm::ca},
+    {NodeTerm::ty, NodeTerm::ty, RotationTerm::c2},
+    {NodeTerm::ty, NodeTerm::tx, RotationTerm::c1_sa},
+    {NodeTerm::ty, NodeTerm::tz, RotationTerm::minus_c1_ca},
+    {NodeTerm::v, NodeTerm::w, RotationTerm::minus_c1_ca},
+    {NodeTerm::v, NodeTerm::u, RotationTerm::minus_c1_sa},
+    {NodeTerm::v, NodeTerm::v, RotationTerm::c2},
+    {NodeTerm::tx, NodeTerm::tx, RotationTerm::ca},
+    {NodeTerm::tx, NodeTerm::tz, RotationTerm::sa},
+    {NodeTerm::W2, NodeTerm::W2, RotationTerm::one},
+    {NodeTerm::kz, NodeTerm::kz, RotationTerm::one},
+    {NodeTerm::W1, NodeTerm::W1, RotationTerm::one},
+    {NodeTerm::tz, NodeTerm::ty, RotationTerm::c1},
+    {NodeTerm::tz, NodeTerm::tx, RotationTerm::minus_c2_sa},
+    {NodeTerm::tz, NodeTerm::tz, RotationTerm::c2_ca},
+};
+
+}  // namespace
+
 std::array<std::array<double, 9>, 9> rotation_block(double c1, double c2, double alpha) {
     const double sa = std::sin(alpha), ca = std::cos(alpha);
     std::array<std::array<double, 9>, 9> T{};
-    enum { w, u, ty, v, tx, W2, kz, W1, tz };
-    T[w][w] = c2 * ca;
-    T[w][u] = c2 * sa;
-    T[w][v] = c1;
-    T[u][w] = -sa;
-    T[u][u] = ca;
-    T[ty][ty] = c2;
-    T[ty][tx] = c1 * sa;
-    T[ty][tz] = -c1 * ca;
-    T[v][w] = -c1 * ca;
-    T[v][u] = -c1 * sa;
-    T[v][v] = c2;
-    T[tx][tx] = ca;
-    T[tx][tz] = sa;
-    T[W2][W2] = T[kz][kz] = T[W1][W1] = 1;
-    T[tz][ty] = c1;
-    T[tz][tx] = -c2 * sa;
-    T[tz][tz] = c2 * ca;
+#pragma GCC unroll 19
+    for (const RotationEntry& e : kRotationEntries) {
+        double t = 0;
+        switch (e.term) {
+            case RotationTerm::c2_ca:
+                t = c2 * ca;
+                break;
+            case RotationTerm::c2_sa:
+                t = c2 * sa;
+                break;
+            case RotationTerm::c1:
+                t = c1;
+                break;
+            case RotationTerm::minus_sa:
+                t = -sa;
+                break;
+            case RotationTerm::ca:
+                t = ca;
+                break;
+            case RotationTerm::c2:
+                t = c2;
+                break;
+            case RotationTerm::c1_sa:
+                t = c1 * sa;
+                break;
+            case RotationTerm::minus_c1_ca:
+                t = -c1 * ca;
+                break;
+            case RotationTerm::minus_c1_sa:
+                t = -c1 * sa;
+                break;
+            case RotationTerm::sa:
+                t = sa;
+                break;
+            case RotationTerm::one:
+                t = 1;
+                break;
+            case RotationTerm::minus_c2_sa:
+                t = -c2 * sa;
+                break;
+        }
+        T[static_cast<std::size_t>(e.row)][static_cast<std::size_t>(e.col)] = t;
+    }
     return T;
 }
 
@@ -105,25 +180,24 @@ namespace {
 using Block9 = std::array<std::array<double, 9>, 9>;
 
 // For each column c of y = x T (or of y = x T^T): the rows k, in increasing order, where T(k, c)
-// (or T(c, k)) may be other than 0; every other entry of a rotation block is 0.
-struct RotationColumns {
-    std::array<int, 9> count{};
-    std::array<std::array<int, 9>, 9> k{};
+// (or T(c, k)) may be other than 0 (kRotationEntries), at [start[c], start[c + 1]) of k; every
+// other entry of a rotation block is 0.
+struct RotationPlaces {
+    std::array<int, 10> start{};
+    std::array<int, std::size(kRotationEntries)> k{};
 };
-// The places are rotation_block's own non-zero entries at a frame where none of its terms
-// vanishes by chance (c1, c2, sin alpha and cos alpha all other than 0 and than each other), so
-// that they follow rotation_block wherever it sets a term.
-RotationColumns rotation_columns(bool transposed) {
-    const Block9 T = rotation_block(0.28, 0.96, 0.7);
-    RotationColumns out;
-    for (int c = 0; c < 9; ++c)
+constexpr RotationPlaces rotation_places(bool transposed) {
+    RotationPlaces out;
+    int n = 0;
+    for (int c = 0; c < 9; ++c) {
+        out.start[static_cast<std::size_t>(c)] = n;
         for (int k = 0; k < 9; ++k)
-            if ((transposed ? T[c][k] : T[k][c]) != 0) out.k[c][out.count[c]++] = k;
+            for (const RotationEntry& e : kRotationEntries)
+                if ((transposed ? e.row == c && e.col == k : e.row == k && e.col == c))
+                    out.k[static_cast<std::size_t>(n++)] = k;
+    }
+    out.start[9] = n;
     return out;
-}
-const RotationColumns& rotation_places(bool transposed) {
-    static const RotationColumns plain = rotation_columns(false), turned = rotation_columns(true);
-    return transposed ? turned : plain;
 }
 
 // rotation_block(c1, c2, alpha), kept for the arguments of the last few calls: members one after
@@ -155,22 +229,25 @@ const Block9& kept_rotation_block(double c1, double c2, double alpha, const Bloc
 
 // Each row x of M becomes x T (transposed: x T^T): y(c) = sum over k of x(k) T(k, c), the
 // products in order of k, the zero entries of T skipped (only the places where rotation_block
-// may set a term are looked at).
+// may set a term are looked at, unrolled on those places).
 template <bool transposed>
 void rotate_rows(double* M, int n, const MemberFrame& f) {
+    static constexpr RotationPlaces P = rotation_places(transposed);
     const Block9& Ti = kept_rotation_block(f.c1, f.c2, f.alpha_i, nullptr);
     const Block9& Tj = kept_rotation_block(f.c1, f.c2, f.alpha_j, &Ti);
-    const RotationColumns& cols = rotation_places(transposed);
     double y[18];
     for (int r = 0; r < n; ++r) {
         double* x = M + 18 * r;
+#pragma GCC unroll 2
         for (int end = 0; end < 2; ++end) {
             const auto& T = end == 0 ? Ti : Tj;
             const int o = 9 * end;
+#pragma GCC unroll 9
             for (int c = 0; c < 9; ++c) {
                 double s = 0;
-                for (int m = 0; m < cols.count[c]; ++m) {
-                    const int k = cols.k[c][m];
+                for (int m = P.start[static_cast<std::size_t>(c)];
+                     m < P.start[static_cast<std::size_t>(c) + 1]; ++m) {
+                    const int k = P.k[static_cast<std::size_t>(m)];
                     const double t = transposed ? T[c][k] : T[k][c];
                     if (t != 0) s += x[o + k] * t;
                 }
