@@ -296,29 +296,96 @@ void reversed_copy(std::span<const int> in, std::span<int> out) {
     reversed_into(in, out, ReverseMode::Plain, 0);
 }
 
-void integrate_positive_parts(const LineTable& line, int p, int c, int first, int last, std::span<double> sums) {
-    const int h4 = line.components;
-    if (first < 1 || last > line.points() - 1 || sums.size() < static_cast<std::size_t>(h4))
-        throw std::invalid_argument("integrate_positive_parts: segments outside the line or sums too short");
+namespace {
+
+// The segment rule of integrate_positive_parts for one segment of length dx (o0 and o1 the h4
+// ordinates at its ends, c the sought component): what it adds to each component's sum s.
+inline void add_segment(const float* o0, const float* o1, double dx, int c, int h4, double* s) {
+    const double yq = o0[c], yp = o1[c];
+    if (yq >= 0 && yp >= 0) {
+        for (int a = 0; a < h4; ++a) s[a] += (static_cast<double>(o0[a]) + o1[a]) * dx * 0.5;
+    } else if (yq >= 0 || yp >= 0) {
+        // One end positive (or 0), the other negative: the zero of c lies d from W(i - 1).
+        const double d = dx * yq / (yq - yp);
+        const bool right_positive = yp >= 0;
+        const double loaded = right_positive ? dx - d : d;
+        const float* end = right_positive ? o1 : o0;
+        for (int a = 0; a < h4; ++a) {
+            const double u0 = o0[a], u1 = o1[a];
+            const double at_zero = a == c ? 0.0 : u0 + (u1 - u0) * d / dx;
+            s[a] += (at_zero + end[a]) * loaded * 0.5;
+        }
+    }
+}
+
+// The same for the seven components of a force, displacement or reaction line, with the sums held
+// in registers over the segments and the components of a segment added two at a time: each
+// component's sum takes the same operations in the same order as add_segment gives it (the two
+// lanes of a vector are two separate IEEE operations).
+constexpr int kSevenComponents = 7;
+void integrate_seven(const float* w, const float* o, int c, int first, int last, double* sums) {
+    using Two = double __attribute__((vector_size(16)));
+    constexpr int h4 = kSevenComponents;
+    Two s01 = {sums[0], sums[1]}, s23 = {sums[2], sums[3]}, s45 = {sums[4], sums[5]};
+    double s6 = sums[6];
     for (int i = first; i <= last; ++i) {
-        const double dx = static_cast<double>(line.w[static_cast<std::size_t>(i)]) - line.w[static_cast<std::size_t>(i - 1)];
+        const double dx = static_cast<double>(w[i]) - w[i - 1];
         if (!(dx > 0)) continue;  // a doubled point: no length to load (and no zero to place)
-        const double yq = line.at(c, i - 1, p), yp = line.at(c, i, p);
+        const float* o0 = o + static_cast<std::ptrdiff_t>(h4) * (i - 1);
+        const float* o1 = o0 + h4;
+        const double yq = o0[c], yp = o1[c];
         if (yq >= 0 && yp >= 0) {
-            for (int a = 0; a < h4; ++a)
-                sums[static_cast<std::size_t>(a)] += (static_cast<double>(line.at(a, i - 1, p)) + line.at(a, i, p)) * dx * 0.5;
+            const auto pair = [&](int a) {
+                const Two u0 = {o0[a], o0[a + 1]}, u1 = {o1[a], o1[a + 1]};
+                return (u0 + u1) * dx * 0.5;
+            };
+            s01 += pair(0);
+            s23 += pair(2);
+            s45 += pair(4);
+            s6 += (static_cast<double>(o0[6]) + o1[6]) * dx * 0.5;
         } else if (yq >= 0 || yp >= 0) {
             // One end positive (or 0), the other negative: the zero of c lies d from W(i - 1).
             const double d = dx * yq / (yq - yp);
             const bool right_positive = yp >= 0;
             const double loaded = right_positive ? dx - d : d;
-            const int end = right_positive ? i : i - 1;
-            for (int a = 0; a < h4; ++a) {
-                const double o0 = line.at(a, i - 1, p), o1 = line.at(a, i, p);
-                const double at_zero = a == c ? 0.0 : o0 + (o1 - o0) * d / dx;
-                sums[static_cast<std::size_t>(a)] += (at_zero + line.at(a, end, p)) * loaded * 0.5;
-            }
+            const float* end = right_positive ? o1 : o0;
+            const auto pair = [&](int a) {
+                const Two u0 = {o0[a], o0[a + 1]}, u1 = {o1[a], o1[a + 1]}, e = {end[a], end[a + 1]};
+                Two at_zero = u0 + (u1 - u0) * d / dx;
+                if (c == a) at_zero[0] = 0.0;
+                if (c == a + 1) at_zero[1] = 0.0;
+                return (at_zero + e) * loaded * 0.5;
+            };
+            s01 += pair(0);
+            s23 += pair(2);
+            s45 += pair(4);
+            const double u0 = o0[6], u1 = o1[6];
+            const double at_zero = c == 6 ? 0.0 : u0 + (u1 - u0) * d / dx;
+            s6 += (at_zero + end[6]) * loaded * 0.5;
         }
+    }
+    sums[0] = s01[0], sums[1] = s01[1], sums[2] = s23[0], sums[3] = s23[1], sums[4] = s45[0], sums[5] = s45[1];
+    sums[6] = s6;
+}
+
+}  // namespace
+
+void integrate_positive_parts(const LineTable& line, int p, int c, int first, int last, std::span<double> sums) {
+    const int h4 = line.components;
+    if (first < 1 || last > line.points() - 1 || sums.size() < static_cast<std::size_t>(h4))
+        throw std::invalid_argument("integrate_positive_parts: segments outside the line or sums too short");
+    if (first > last) return;
+    const float* w = line.w.data();
+    const float* o = line.lane(p).data();
+    if (h4 == kSevenComponents) {
+        integrate_seven(w, o, c, first, last, sums.data());
+        return;
+    }
+    for (int i = first; i <= last; ++i) {
+        const double dx = static_cast<double>(w[i]) - w[i - 1];
+        if (!(dx > 0)) continue;  // a doubled point: no length to load (and no zero to place)
+        const float* o0 = o + static_cast<std::ptrdiff_t>(h4) * (i - 1);
+        add_segment(o0, o0 + h4, dx, c, h4, sums.data());
     }
 }
 
