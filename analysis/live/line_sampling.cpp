@@ -112,19 +112,23 @@ struct ComponentLine {
 
 // The first index e >= from at which x leaves the open segment (lo, hi) or comes within the end
 // tolerance of the line's start w0 (x.size() when it does not): the abscissae on one segment after
-// a sampled one. Four abscissae are tested at a time while all four stay, then one at a time.
+// a sampled one (x[from - 1], inside it). Along abscissae that rise or fall those that stay come
+// first, so the end is guessed from the spacing of the last two (a grid's points leave the segment
+// where its step says) and then checked on both sides: the first abscissa that leaves, whatever the
+// spacing.
 std::size_t segment_run_end(std::span<const float> x, std::size_t from, float lo, float hi, float w0) {
-    using Four = float __attribute__((vector_size(16)));
-    using FourMask = int __attribute__((vector_size(16)));
-    std::size_t e = from;
-    for (; e + 4 <= x.size(); e += 4) {
-        Four xs;
-        std::memcpy(&xs, &x[e], sizeof xs);
-        const Four d = w0 - xs;
-        const FourMask stay = (xs > lo) & (xs < hi) & ((d > kEndTolerance) | (d < -kEndTolerance));
-        if (!(stay[0] & stay[1] & stay[2] & stay[3])) break;
-    }
-    while (e < x.size() && x[e] > lo && x[e] < hi && std::fabs(w0 - x[e]) > kEndTolerance) ++e;
+    const auto stays = [&](std::size_t e) {
+        const float v = x[e];
+        return v > lo && v < hi && std::fabs(w0 - v) > kEndTolerance;
+    };
+    const std::size_t n = x.size();
+    if (from >= n || !stays(from)) return from;
+    std::size_t e = from + 1;
+    const float step = x[from] - x[from - 1];
+    const float steps = (step > 0 ? hi - x[from] : x[from] - lo) / std::fabs(step);
+    if (steps >= 1 && steps < static_cast<float>(n)) e = std::min(n, e + static_cast<std::size_t>(steps) - 1);
+    while (e > from + 1 && !stays(e - 1)) --e;
+    while (e < n && stays(e)) ++e;
     return e;
 }
 
