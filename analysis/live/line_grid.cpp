@@ -358,7 +358,12 @@ void values_on_grid(const LineGridTables& t, std::span<const float> w, std::span
     const int from = run.first, count = run.count;
     if (count <= 0) return;
     abscissae.resize(at(count));
-    for (int i = 0; i < count; ++i) abscissae[at(i)] = abscissa(from + i);
+    const float* gx = t.x.data() + from;
+    if (t.mirrored) {
+        for (int i = 0; i < count; ++i) abscissae[at(i)] = wn - gx[i];
+    } else {
+        std::copy(gx, gx + count, abscissae.begin());
+    }
     const std::span<float> values = std::span<float>(v.values).subspan(at(from), at(count));
     interpolate_ordinates(view, 0, 0, std::span<const float>(abscissae.data(), at(count)), values);
     const NonzeroRange r = nonzero_range(values);

@@ -112,19 +112,23 @@ struct ComponentLine {
 
 // The first index e >= from at which x leaves the open segment (lo, hi) or comes within the end
 // tolerance of the line's start w0 (x.size() when it does not): the abscissae on one segment after
-// a sampled one. Four abscissae are tested at a time while all four stay, then one at a time.
+// a sampled one (x[from - 1], inside it). Along abscissae that rise or fall those that stay come
+// first, so the end is guessed from the spacing of the last two (a grid's points leave the segment
+// where its step says) and then checked on both sides: the first abscissa that leaves, whatever the
+// spacing.
 std::size_t segment_run_end(std::span<const float> x, std::size_t from, float lo, float hi, float w0) {
-    using Four = float __attribute__((vector_size(16)));
-    using FourMask = int __attribute__((vector_size(16)));
-    std::size_t e = from;
-    for (; e + 4 <= x.size(); e += 4) {
-        Four xs;
-        std::memcpy(&xs, &x[e], sizeof xs);
-        const Four d = w0 - xs;
-        const FourMask stay = (xs > lo) & (xs < hi) & ((d > kEndTolerance) | (d < -kEndTolerance));
-        if (!(stay[0] & stay[1] & stay[2] & stay[3])) break;
-    }
-    while (e < x.size() && x[e] > lo && x[e] < hi && std::fabs(w0 - x[e]) > kEndTolerance) ++e;
+    const auto stays = [&](std::size_t e) {
+        const float v = x[e];
+        return v > lo && v < hi && std::fabs(w0 - v) > kEndTolerance;
+    };
+    const std::size_t n = x.size();
+    if (from >= n || !stays(from)) return from;
+    std::size_t e = from + 1;
+    const float step = x[from] - x[from - 1];
+    const float steps = (step > 0 ? hi - x[from] : x[from] - lo) / std::fabs(step);
+    if (steps >= 1 && steps < static_cast<float>(n)) e = std::min(n, e + static_cast<std::size_t>(steps) - 1);
+    while (e > from + 1 && !stays(e - 1)) --e;
+    while (e < n && stays(e)) ++e;
     return e;
 }
 
@@ -296,35 +300,96 @@ void reversed_copy(std::span<const int> in, std::span<int> out) {
     reversed_into(in, out, ReverseMode::Plain, 0);
 }
 
-void integrate_positive_parts(const LineTable& line, int p, int c, int first, int last, std::span<double> sums) {
-    const int h4 = line.components;
-    if (first < 1 || last > line.points() - 1 || sums.size() < static_cast<std::size_t>(h4))
-        throw std::invalid_argument("integrate_positive_parts: segments outside the line or sums too short");
-    // The lane's ordinates point by point (h4 apart, component fastest), read through pointers.
-    const std::size_t n = static_cast<std::size_t>(h4);
-    const float* const w = line.w.data();
-    const float* const lane = line.lane(p).data();
-    double* const sum = sums.data();
+namespace {
+
+// The segment rule of integrate_positive_parts for one segment of length dx (o0 and o1 the h4
+// ordinates at its ends, c the sought component): what it adds to each component's sum s.
+inline void add_segment(const float* o0, const float* o1, double dx, int c, int h4, double* s) {
+    const double yq = o0[c], yp = o1[c];
+    if (yq >= 0 && yp >= 0) {
+        for (int a = 0; a < h4; ++a) s[a] += (static_cast<double>(o0[a]) + o1[a]) * dx * 0.5;
+    } else if (yq >= 0 || yp >= 0) {
+        // One end positive (or 0), the other negative: the zero of c lies d from W(i - 1).
+        const double d = dx * yq / (yq - yp);
+        const bool right_positive = yp >= 0;
+        const double loaded = right_positive ? dx - d : d;
+        const float* end = right_positive ? o1 : o0;
+        for (int a = 0; a < h4; ++a) {
+            const double u0 = o0[a], u1 = o1[a];
+            const double at_zero = a == c ? 0.0 : u0 + (u1 - u0) * d / dx;
+            s[a] += (at_zero + end[a]) * loaded * 0.5;
+        }
+    }
+}
+
+// The same for the seven components of a force, displacement or reaction line, with the sums held
+// in registers over the segments and the components of a segment added two at a time: each
+// component's sum takes the same operations in the same order as add_segment gives it (the two
+// lanes of a vector are two separate IEEE operations).
+constexpr int kSevenComponents = 7;
+void integrate_seven(const float* w, const float* o, int c, int first, int last, double* sums) {
+    using Two = double __attribute__((vector_size(16)));
+    constexpr int h4 = kSevenComponents;
+    Two s01 = {sums[0], sums[1]}, s23 = {sums[2], sums[3]}, s45 = {sums[4], sums[5]};
+    double s6 = sums[6];
     for (int i = first; i <= last; ++i) {
         const double dx = static_cast<double>(w[i]) - w[i - 1];
         if (!(dx > 0)) continue;  // a doubled point: no length to load (and no zero to place)
-        const float* const left = lane + n * static_cast<std::size_t>(i - 1);
-        const float* const right = left + n;
-        const double yq = left[c], yp = right[c];
+        const float* o0 = o + static_cast<std::ptrdiff_t>(h4) * (i - 1);
+        const float* o1 = o0 + h4;
+        const double yq = o0[c], yp = o1[c];
         if (yq >= 0 && yp >= 0) {
-            for (std::size_t a = 0; a < n; ++a) sum[a] += (static_cast<double>(left[a]) + right[a]) * dx * 0.5;
+            const auto pair = [&](int a) {
+                const Two u0 = {o0[a], o0[a + 1]}, u1 = {o1[a], o1[a + 1]};
+                return (u0 + u1) * dx * 0.5;
+            };
+            s01 += pair(0);
+            s23 += pair(2);
+            s45 += pair(4);
+            s6 += (static_cast<double>(o0[6]) + o1[6]) * dx * 0.5;
         } else if (yq >= 0 || yp >= 0) {
             // One end positive (or 0), the other negative: the zero of c lies d from W(i - 1).
             const double d = dx * yq / (yq - yp);
             const bool right_positive = yp >= 0;
             const double loaded = right_positive ? dx - d : d;
-            const float* const end = right_positive ? right : left;
-            for (std::size_t a = 0; a < n; ++a) {
-                const double o0 = left[a], o1 = right[a];
-                const double at_zero = static_cast<int>(a) == c ? 0.0 : o0 + (o1 - o0) * d / dx;
-                sum[a] += (at_zero + end[a]) * loaded * 0.5;
-            }
+            const float* end = right_positive ? o1 : o0;
+            const auto pair = [&](int a) {
+                const Two u0 = {o0[a], o0[a + 1]}, u1 = {o1[a], o1[a + 1]}, e = {end[a], end[a + 1]};
+                Two at_zero = u0 + (u1 - u0) * d / dx;
+                if (c == a) at_zero[0] = 0.0;
+                if (c == a + 1) at_zero[1] = 0.0;
+                return (at_zero + e) * loaded * 0.5;
+            };
+            s01 += pair(0);
+            s23 += pair(2);
+            s45 += pair(4);
+            const double u0 = o0[6], u1 = o1[6];
+            const double at_zero = c == 6 ? 0.0 : u0 + (u1 - u0) * d / dx;
+            s6 += (at_zero + end[6]) * loaded * 0.5;
         }
+    }
+    sums[0] = s01[0], sums[1] = s01[1], sums[2] = s23[0], sums[3] = s23[1], sums[4] = s45[0], sums[5] = s45[1];
+    sums[6] = s6;
+}
+
+}  // namespace
+
+void integrate_positive_parts(const LineTable& line, int p, int c, int first, int last, std::span<double> sums) {
+    const int h4 = line.components;
+    if (first < 1 || last > line.points() - 1 || sums.size() < static_cast<std::size_t>(h4))
+        throw std::invalid_argument("integrate_positive_parts: segments outside the line or sums too short");
+    if (first > last) return;
+    const float* w = line.w.data();
+    const float* o = line.lane(p).data();
+    if (h4 == kSevenComponents) {
+        integrate_seven(w, o, c, first, last, sums.data());
+        return;
+    }
+    for (int i = first; i <= last; ++i) {
+        const double dx = static_cast<double>(w[i]) - w[i - 1];
+        if (!(dx > 0)) continue;  // a doubled point: no length to load (and no zero to place)
+        const float* o0 = o + static_cast<std::ptrdiff_t>(h4) * (i - 1);
+        add_segment(o0, o0 + h4, dx, c, h4, sums.data());
     }
 }
 

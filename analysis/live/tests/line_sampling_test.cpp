@@ -199,6 +199,43 @@ TEST(PositiveParts, SegmentsAndZeroCrossings) {
         integrate_positive_parts(l.table(), 0, 0, 1, static_cast<int>(c.w.size()) - 1, sums);
         EXPECT_NEAR(sums[0], c.sought_sum, 1e-6) << c.what;
         EXPECT_NEAR(sums[1], c.other_sum, 1e-6) << c.what;
+        // The same case in the second lane of a line of seven components (a force line's): the
+        // sought component at 5, the other at 2, the rest 0; every sum added to what it held.
+        std::vector<std::vector<float>> seven(7, std::vector<float>(2 * c.w.size(), 0.0f));
+        for (std::size_t i = 0; i < c.w.size(); ++i) {
+            seven[5][c.w.size() + i] = c.sought[i];
+            seven[2][c.w.size() + i] = c.other[i];
+        }
+        std::vector<float> w2 = c.w;
+        w2.insert(w2.end(), c.w.begin(), c.w.end());
+        const OneLane both(w2, seven);
+        const LineTable t{c.w, both.ordinates, 7, 2};
+        std::vector<double> held(7, 1.0);
+        integrate_positive_parts(t, 1, 5, 1, static_cast<int>(c.w.size()) - 1, held);
+        EXPECT_NEAR(held[5], 1.0 + c.sought_sum, 1e-6) << c.what << " (seven components)";
+        EXPECT_NEAR(held[2], 1.0 + c.other_sum, 1e-6) << c.what << " (seven components)";
+        for (int a : {0, 1, 3, 4, 6}) EXPECT_EQ(held[static_cast<std::size_t>(a)], 1.0) << c.what << " component " << a;
+    }
+}
+
+TEST(PositiveParts, SevenComponentsAsAnyOtherCount) {
+    // A line of seven components with sign changes, zeros and a doubled point gives each component,
+    // sought at every position, the sums the same line with an eighth component gives, to the bit.
+    const std::vector<float> w = {0, 0.7f, 1.9f, 1.9f, 3.1f, 4.0f, 5.3f, 6.0f, 7.45f, 9.0f};
+    std::vector<std::vector<float>> comps(8);
+    for (int a = 0; a < 8; ++a)
+        for (std::size_t i = 0; i < w.size(); ++i)
+            comps[static_cast<std::size_t>(a)].push_back(
+                static_cast<float>(std::sin(0.9 * static_cast<double>(i) + 1.3 * a) * (a + 1) / 3.0));
+    comps[3][4] = 0.0f;
+    const OneLane eight(w, comps);
+    comps.pop_back();
+    const OneLane seven(w, comps);
+    for (int c = 0; c < 7; ++c) {
+        std::vector<double> s7(7, 0.25), s8(8, 0.25);
+        integrate_positive_parts(seven.table(), 0, c, 1, static_cast<int>(w.size()) - 1, s7);
+        integrate_positive_parts(eight.table(), 0, c, 1, static_cast<int>(w.size()) - 1, s8);
+        for (std::size_t a = 0; a < 7; ++a) EXPECT_EQ(s7[a], s8[a]) << "sought " << c << ", component " << a;
     }
 }
 
