@@ -4,8 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
+// The low-level SHA-256 interface, deprecated in OpenSSL 3 but kept (why: Sha256 below).
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/sha.h>
 
 #include <algorithm>
 #include <array>
@@ -35,50 +36,35 @@ std::string_view value_of(std::string_view line, std::string_view word, std::str
     return line.substr(word.size() + 1);
 }
 
-// libcrypto's SHA-256, fetched once per process. The library is set up for the digest alone: no
-// configuration file, cipher and digest name tables or error texts, which would cost a program
-// of the chain more than the digest of its data file.
-const EVP_MD* sha256_method() {
-    static EVP_MD* const md = [] {
-        OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG | OPENSSL_INIT_NO_ADD_ALL_CIPHERS |
-                                OPENSSL_INIT_NO_ADD_ALL_DIGESTS | OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS,
-                            nullptr);
-        return EVP_MD_fetch(nullptr, "SHA2-256", nullptr);
-    }();
-    return md;
-}
-
-// SHA-256 over bytes given in chunks, by libcrypto's EVP digest (which takes the processor's SHA
-// instructions where it has them).
+// SHA-256 over bytes given in chunks, by libcrypto's SHA256_Init/Update/Final (which take the
+// processor's SHA instructions where it has them, found once at the library's start). EVP would
+// give the same digest, but its implicit fetch sets up the default provider, its name tables and
+// method store first: about 0.7 M instructions and 2 MiB of resident pages in every program of
+// the chain, more than the digest of a data file of the templates' size and several times the
+// work of the smallest programs.
 class Sha256 {
   public:
-    Sha256() : ctx_(EVP_MD_CTX_new()) {
-        const EVP_MD* md = sha256_method();
-        ok_ = ctx_ && md && EVP_DigestInit_ex2(ctx_, md, nullptr) == 1;
-    }
-    ~Sha256() { EVP_MD_CTX_free(ctx_); }
+    Sha256() { ok_ = SHA256_Init(&ctx_) == 1; }
     Sha256(const Sha256&) = delete;
     Sha256& operator=(const Sha256&) = delete;
 
-    void update(const void* data, std::size_t n) { ok_ = ok_ && EVP_DigestUpdate(ctx_, data, n) == 1; }
+    void update(const void* data, std::size_t n) { ok_ = ok_ && SHA256_Update(&ctx_, data, n) == 1; }
 
     // The digest as 64 lower-case hex digits; nothing when a step failed.
     std::optional<std::string> hex() {
-        std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-        unsigned int size = 0;
-        if (!ok_ || EVP_DigestFinal_ex(ctx_, digest.data(), &size) != 1 || size != kDigestBytes) return std::nullopt;
+        std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
+        if (!ok_ || SHA256_Final(digest.data(), &ctx_) != 1) return std::nullopt;
         std::string out;
-        out.reserve(2 * kDigestBytes);
-        for (std::size_t k = 0; k < kDigestBytes; ++k) {
-            out += "0123456789abcdef"[digest[k] >> 4];
-            out += "0123456789abcdef"[digest[k] & 0xf];
+        out.reserve(2 * digest.size());
+        for (const unsigned char b : digest) {
+            out += "0123456789abcdef"[b >> 4];
+            out += "0123456789abcdef"[b & 0xf];
         }
         return out;
     }
 
   private:
-    static constexpr std::size_t kDigestBytes = 32;
-    EVP_MD_CTX* ctx_;
+    SHA256_CTX ctx_;
     bool ok_ = false;
 };
 
