@@ -13,6 +13,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <ctime>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -22,6 +25,15 @@
 
 namespace varl {
 namespace {
+
+constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
+// The largest step of a file system's times: whole seconds (two on some), and 0.1 s for those
+// that keep fractions (nanoseconds, 100 ns, 10 ms; the kernel's coarse clock moves by a tick of
+// at most 10 ms).
+constexpr std::int64_t kWholeSecondTimeStepNs = 2 * kNanosecondsPerSecond;
+constexpr std::int64_t kFineTimeStepNs = kNanosecondsPerSecond / 10;
+// The data file is read in chunks of this size.
+constexpr std::size_t kReadChunkBytes = std::size_t{1} << 16;
 
 [[noreturn]] void fail(std::string_view file, int line, const std::string& what) {
     throw CheckedDataError("数据读入与检查的记录" + std::string(file) + "第" + std::to_string(line) + "行: " + what);
@@ -50,13 +62,20 @@ class Sha256 {
 
     void update(const void* data, std::size_t n) { ok_ = ok_ && SHA256_Update(&ctx_, data, n) == 1; }
 
+    // The digest; nothing when a step failed.
+    std::optional<std::array<unsigned char, SHA256_DIGEST_LENGTH>> digest() {
+        std::array<unsigned char, SHA256_DIGEST_LENGTH> d{};
+        if (!ok_ || SHA256_Final(d.data(), &ctx_) != 1) return std::nullopt;
+        return d;
+    }
+
     // The digest as 64 lower-case hex digits; nothing when a step failed.
     std::optional<std::string> hex() {
-        std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
-        if (!ok_ || SHA256_Final(digest.data(), &ctx_) != 1) return std::nullopt;
+        const auto d = digest();
+        if (!d) return std::nullopt;
         std::string out;
-        out.reserve(2 * digest.size());
-        for (const unsigned char b : digest) {
+        out.reserve(2 * d->size());
+        for (const unsigned char b : *d) {
             out += "0123456789abcdef"[b >> 4];
             out += "0123456789abcdef"[b & 0xf];
         }
@@ -68,18 +87,62 @@ class Sha256 {
     bool ok_ = false;
 };
 
+// The status of a data file that the record's modification time stamps: the file itself (its
+// device and inode), its size and its modification and change times. A write of the file's bytes
+// moves both times, and every other change of the file (its times set back, its mode, a rename
+// over it) moves its change time, which no program can set.
+bool same_status(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The record's modification time for a data file of status `st`: the second of the file's own
+// modification time and, as its nanoseconds, the SHA-256 of the status (the seven numbers of
+// same_status) reduced modulo 10^9. Another status (another file named, the file changed) gives
+// another stamp but for a chance of 1 in 10^9 within the same second.
+struct timespec status_stamp(const struct stat& st) {
+    const std::array<std::int64_t, 7> fields{static_cast<std::int64_t>(st.st_dev), static_cast<std::int64_t>(st.st_ino),
+                                             static_cast<std::int64_t>(st.st_size), st.st_mtim.tv_sec,
+                                             st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+    Sha256 sha;
+    sha.update(fields.data(), sizeof fields);
+    std::uint64_t h = 0;
+    if (const auto d = sha.digest()) std::memcpy(&h, d->data(), sizeof h);
+    struct timespec t{};
+    t.tv_sec = st.st_mtim.tv_sec;
+    t.tv_nsec = static_cast<long>(h % kNanosecondsPerSecond);
+    return t;
+}
+
+// Whether a file's status `st`, taken before its bytes were read at `before_open` (the system's
+// coarse clock, from which file times are taken), can vouch for those bytes later: a write after
+// the reading began must give the file another change time. That holds when the file's change
+// time lies a whole step of its file system's times before `before_open`: a file system that
+// keeps only whole seconds (both times' nanoseconds 0) may step by 2 s, the others step by at
+// most kFineTimeStepNs.
+bool status_settled(const struct stat& st, const struct timespec& before_open) {
+    const bool whole_seconds = st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0;
+    const std::int64_t step = whole_seconds ? kWholeSecondTimeStepNs : kFineTimeStepNs;
+    const auto ns = [](const struct timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * kNanosecondsPerSecond + t.tv_nsec;
+    };
+    return ns(st.st_ctim) + step <= ns(before_open);
+}
+
 // The fingerprint of the open file `fd`, read to its end in chunks (whatever its size); nothing
 // when it cannot be read or digested.
 std::optional<DataFingerprint> fingerprint_of(int fd) {
     Sha256 sha;
-    std::vector<unsigned char> buffer(1 << 16);
+    // Not value-initialised: the reads fill what is used.
+    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadChunkBytes]);
     std::uint64_t bytes = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        const ssize_t n = ::read(fd, buffer.get(), kReadChunkBytes);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::nullopt;
         if (n == 0) break;
-        sha.update(buffer.data(), static_cast<std::size_t>(n));
+        sha.update(buffer.get(), static_cast<std::size_t>(n));
         bytes += static_cast<std::uint64_t>(n);
     }
     const std::optional<std::string> digest = sha.hex();
@@ -87,23 +150,24 @@ std::optional<DataFingerprint> fingerprint_of(int fd) {
     return DataFingerprint{bytes, *digest};
 }
 
-// What the regular file at `path_fs` holds; nothing when it cannot be read as one. With `size`
-// given, a file of another size is not read: nothing, and *other_size set.
-std::optional<DataFingerprint> read_fingerprint(const std::string& path_fs, std::optional<std::uint64_t> size,
-                                                bool* other_size) {
-    const int fd = ::open(path_fs.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    struct stat st;
-    std::optional<DataFingerprint> f;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        if (size && static_cast<std::uint64_t>(st.st_size) != *size)
-            *other_size = true;
-        else
-            f = fingerprint_of(fd);
+// A regular file open for reading, closed with the object; `fd` is -1 when it could not be
+// opened or is not a regular file, `st` its status when opened.
+struct OpenFile {
+    explicit OpenFile(const std::string& path_fs) : fd(::open(path_fs.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(fd);
+            fd = -1;
+        }
     }
-    ::close(fd);
-    return f;
-}
+    ~OpenFile() {
+        if (fd >= 0) ::close(fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    int fd;
+    struct stat st {};
+};
 
 }  // namespace
 
@@ -115,8 +179,25 @@ std::string sha256_hex(std::string_view bytes) {
     return *digest;
 }
 
+std::optional<DataReading> read_data_file(const std::string& path_fs) {
+    struct timespec before_open{};
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &before_open) != 0) before_open = {};
+    const OpenFile file(path_fs);
+    if (file.fd < 0) return std::nullopt;
+    const std::optional<DataFingerprint> f = fingerprint_of(file.fd);
+    if (!f) return std::nullopt;
+    DataReading r{*f, std::nullopt};
+    struct stat after;
+    if (::fstat(file.fd, &after) == 0 && same_status(file.st, after) &&
+        static_cast<std::uint64_t>(after.st_size) == f->bytes && status_settled(after, before_open))
+        r.stamp = status_stamp(after);
+    return r;
+}
+
 std::optional<DataFingerprint> data_fingerprint(const std::string& path_fs) {
-    return read_fingerprint(path_fs, std::nullopt, nullptr);
+    const std::optional<DataReading> r = read_data_file(path_fs);
+    if (!r) return std::nullopt;
+    return r->fingerprint;
 }
 
 std::string format_checked_data_record(const DataFingerprint& f) {
@@ -149,7 +230,10 @@ DataFingerprint parse_checked_data_record(std::string_view text, std::string_vie
     return f;
 }
 
-std::optional<DataFingerprint> read_checked_data_record(const std::string& project_folder_fs) {
+namespace {
+
+// The record of the project folder and, in *modified, its modification time.
+std::optional<DataFingerprint> read_record(const std::string& project_folder_fs, struct timespec* modified) {
     const std::string path = resolve_project_path(project_folder_fs, kCheckedDataRecordName);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -171,12 +255,26 @@ std::optional<DataFingerprint> read_checked_data_record(const std::string& proje
     if (got > kCheckedDataMaxBytes)
         throw CheckedDataError("数据读入与检查的记录" + path + "大于" + std::to_string(kCheckedDataMaxBytes) + "字节");
     text.resize(got);
+    *modified = st.st_mtim;
     return parse_checked_data_record(text, path);
 }
 
-void write_checked_data_record(const std::string& project_folder_fs, const DataFingerprint& f) {
-    write_file_atomically(resolve_project_path(project_folder_fs, kCheckedDataRecordName),
-                          format_checked_data_record(f), FileOwner::Programs);
+}  // namespace
+
+std::optional<DataFingerprint> read_checked_data_record(const std::string& project_folder_fs) {
+    struct timespec modified;
+    return read_record(project_folder_fs, &modified);
+}
+
+void write_checked_data_record(const std::string& project_folder_fs, const DataFingerprint& f,
+                               const std::optional<struct timespec>& stamp) {
+    const std::string path = resolve_project_path(project_folder_fs, kCheckedDataRecordName);
+    write_file_atomically(path, format_checked_data_record(f), FileOwner::Programs);
+    // A record left unstamped (the time not set) only makes the check read the data file.
+    if (stamp) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, *stamp};
+        ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    }
 }
 
 std::string checked_data_file_path(std::string_view line3_gbk, const std::string& base_fs) {
@@ -192,28 +290,36 @@ std::string checked_data_file_path(std::string_view line3_gbk, const std::string
 }
 
 std::optional<std::string> stale_input_check(const std::string& project_folder_fs, const std::string& data_file_fs,
-                                             std::string_view shown_name, bool check_recorded) {
+                                             std::string_view shown_name,
+                                             const std::function<bool()>& check_recorded) {
     const std::string again = std::string("; 请重新运行\"") + std::string(kInputCheckStep) + "\"(" +
                               std::string(kInputCheckProgram) + ")";
     const std::string damaged = "数据读入与检查的记录已损坏, 无法确认其结果对应当前的数据文件(";
     std::optional<DataFingerprint> checked;
+    struct timespec record_time{};
     try {
-        checked = read_checked_data_record(project_folder_fs);
+        checked = read_record(project_folder_fs, &record_time);
     } catch (const std::exception& e) {
         return damaged + std::string(e.what()) + ")" + again;
     }
-    if (!checked && check_recorded)
+    if (!checked && check_recorded())
         return damaged + "记录文件" + resolve_project_path(project_folder_fs, kCheckedDataRecordName) +
                "不存在, 而各程序的运行记录表明数据读入与检查已完成, 它总会写下这一记录)" + again;
     if (!checked) return std::nullopt;
     const std::string name = "数据文件\"" + std::string(shown_name) + "\"";
     if (data_file_fs.empty()) return "path.pth没有指定数据文件, 无法确认数据读入与检查的结果仍然有效" + again;
+    const std::string cannot_read = name + "不存在或无法读出, 无法确认数据读入与检查的结果仍然有效" + again;
+    const std::string changed = name + "在上次数据读入与检查之后已被改动(或已换为另一文件), 检查及其后各步的结果已过时, 不能再用" + again;
+    const OpenFile file(data_file_fs);
+    if (file.fd < 0) return cannot_read;
     // A file of another size has changed: it is not read.
-    bool other_size = false;
-    const std::optional<DataFingerprint> now = read_fingerprint(data_file_fs, checked->bytes, &other_size);
-    if (!now && !other_size) return name + "不存在或无法读出, 无法确认数据读入与检查的结果仍然有效" + again;
-    if (now && *now == *checked) return std::nullopt;
-    return name + "在上次数据读入与检查之后已被改动(或已换为另一文件), 检查及其后各步的结果已过时, 不能再用" + again;
+    if (static_cast<std::uint64_t>(file.st.st_size) != checked->bytes) return changed;
+    // The file as the input check read it (the record's stamp of its status): it is not read.
+    const struct timespec stamp = status_stamp(file.st);
+    if (stamp.tv_sec == record_time.tv_sec && stamp.tv_nsec == record_time.tv_nsec) return std::nullopt;
+    const std::optional<DataFingerprint> now = fingerprint_of(file.fd);
+    if (!now) return cannot_read;
+    return *now == *checked ? std::nullopt : std::optional<std::string>(changed);
 }
 
 }  // namespace varl

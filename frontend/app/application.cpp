@@ -472,7 +472,7 @@ void CVARLWApp::LaunchModule(const LaunchCommand& command) {
         const std::string& data = project_.data_file();
         if (const std::optional<std::string> stale =
                 stale_input_check(dir, checked_data_file_path(data, dir), try_gbk_to_utf8(data).value_or(std::string()),
-                                  false)) {
+                                  [] { return false; })) {
             services_.ui->message_utf8(kTitle, *stale + "\n程序" + command.program + "未启动。",
                                        platform::ModalUi::Icon::Warning);
             return;
