@@ -102,11 +102,22 @@ bool same_status(const struct stat& a, const struct stat& b) {
 // same_status) reduced modulo 10^9. Another status (another file named, the file changed) gives
 // another stamp but for a chance of 1 in 10^9 within the same second.
 struct timespec status_stamp(const struct stat& st) {
-    const std::array<std::int64_t, 7> fields{static_cast<std::int64_t>(st.st_dev), static_cast<std::int64_t>(st.st_ino),
-                                             static_cast<std::int64_t>(st.st_size), st.st_mtim.tv_sec,
-                                             st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+    // 48 bytes, so that the digest takes one block: the nanoseconds fit in 32 bits.
+    struct {
+        std::uint64_t dev, ino, size;
+        std::int64_t mtime_s, ctime_s;
+        std::uint32_t mtime_ns, ctime_ns;
+    } fields{};
+    fields.dev = static_cast<std::uint64_t>(st.st_dev);
+    fields.ino = static_cast<std::uint64_t>(st.st_ino);
+    fields.size = static_cast<std::uint64_t>(st.st_size);
+    fields.mtime_s = st.st_mtim.tv_sec;
+    fields.ctime_s = st.st_ctim.tv_sec;
+    fields.mtime_ns = static_cast<std::uint32_t>(st.st_mtim.tv_nsec);
+    fields.ctime_ns = static_cast<std::uint32_t>(st.st_ctim.tv_nsec);
+    static_assert(sizeof fields == 48);
     Sha256 sha;
-    sha.update(fields.data(), sizeof fields);
+    sha.update(&fields, sizeof fields);
     std::uint64_t h = 0;
     if (const auto d = sha.digest()) std::memcpy(&h, d->data(), sizeof h);
     struct timespec t{};
@@ -290,36 +301,43 @@ std::string checked_data_file_path(std::string_view line3_gbk, const std::string
 }
 
 std::optional<std::string> stale_input_check(const std::string& project_folder_fs, const std::string& data_file_fs,
-                                             std::string_view shown_name,
+                                             const std::function<std::string()>& shown_name,
                                              const std::function<bool()>& check_recorded) {
-    const std::string again = std::string("; 请重新运行\"") + std::string(kInputCheckStep) + "\"(" +
-                              std::string(kInputCheckProgram) + ")";
-    const std::string damaged = "数据读入与检查的记录已损坏, 无法确认其结果对应当前的数据文件(";
+    // The texts are made only for a refusal.
+    const auto again = [] {
+        return std::string("; 请重新运行\"") + std::string(kInputCheckStep) + "\"(" + std::string(kInputCheckProgram) +
+               ")";
+    };
+    const std::string_view damaged = "数据读入与检查的记录已损坏, 无法确认其结果对应当前的数据文件(";
     std::optional<DataFingerprint> checked;
     struct timespec record_time{};
     try {
         checked = read_record(project_folder_fs, &record_time);
     } catch (const std::exception& e) {
-        return damaged + std::string(e.what()) + ")" + again;
+        return std::string(damaged) + e.what() + ")" + again();
     }
     if (!checked && check_recorded())
-        return damaged + "记录文件" + resolve_project_path(project_folder_fs, kCheckedDataRecordName) +
-               "不存在, 而各程序的运行记录表明数据读入与检查已完成, 它总会写下这一记录)" + again;
+        return std::string(damaged) + "记录文件" + resolve_project_path(project_folder_fs, kCheckedDataRecordName) +
+               "不存在, 而各程序的运行记录表明数据读入与检查已完成, 它总会写下这一记录)" + again();
     if (!checked) return std::nullopt;
-    const std::string name = "数据文件\"" + std::string(shown_name) + "\"";
-    if (data_file_fs.empty()) return "path.pth没有指定数据文件, 无法确认数据读入与检查的结果仍然有效" + again;
-    const std::string cannot_read = name + "不存在或无法读出, 无法确认数据读入与检查的结果仍然有效" + again;
-    const std::string changed = name + "在上次数据读入与检查之后已被改动(或已换为另一文件), 检查及其后各步的结果已过时, 不能再用" + again;
+    if (data_file_fs.empty()) return "path.pth没有指定数据文件, 无法确认数据读入与检查的结果仍然有效" + again();
+    const auto name = [&] { return "数据文件\"" + shown_name() + "\""; };
+    const auto cannot_read = [&] { return name() + "不存在或无法读出, 无法确认数据读入与检查的结果仍然有效" + again(); };
+    const auto changed = [&] {
+        return name() + "在上次数据读入与检查之后已被改动(或已换为另一文件), 检查及其后各步的结果已过时, 不能再用" +
+               again();
+    };
     const OpenFile file(data_file_fs);
-    if (file.fd < 0) return cannot_read;
+    if (file.fd < 0) return cannot_read();
     // A file of another size has changed: it is not read.
-    if (static_cast<std::uint64_t>(file.st.st_size) != checked->bytes) return changed;
+    if (static_cast<std::uint64_t>(file.st.st_size) != checked->bytes) return changed();
     // The file as the input check read it (the record's stamp of its status): it is not read.
     const struct timespec stamp = status_stamp(file.st);
     if (stamp.tv_sec == record_time.tv_sec && stamp.tv_nsec == record_time.tv_nsec) return std::nullopt;
     const std::optional<DataFingerprint> now = fingerprint_of(file.fd);
-    if (!now) return cannot_read;
-    return *now == *checked ? std::nullopt : std::optional<std::string>(changed);
+    if (!now) return cannot_read();
+    if (*now == *checked) return std::nullopt;
+    return changed();
 }
 
 }  // namespace varl

@@ -97,8 +97,9 @@ void write_checked_data_record(const std::string& project_folder_fs, const DataF
 std::string checked_data_file_path(std::string_view line3_gbk, const std::string& base_fs);
 
 // Why the results of the input check do not hold for the data file `data_file_fs` (the path
-// checked_data_file_path gives; `shown_name` names it in the text, UTF-8): the text to show (UTF-8,
-// Chinese), which names the file and says to run the input check again. Nothing when the file's
+// checked_data_file_path gives; `shown_name()` names it in the text, UTF-8, asked only for a
+// refusal): the text to show (UTF-8, Chinese), which names the file and says to run the input
+// check again. Nothing when the file's
 // bytes are those the check read. A project without the record: nothing when no input check that
 // records has completed in it (`check_recorded()` false, asked only when the record is missing: a
 // project from before the record, or whose input check has not completed), so that the chain's
@@ -107,7 +108,7 @@ std::string checked_data_file_path(std::string_view line3_gbk, const std::string
 // been removed since). A record that cannot be read, and a data file that is missing or cannot be
 // read, never vouch for the check.
 std::optional<std::string> stale_input_check(const std::string& project_folder_fs, const std::string& data_file_fs,
-                                             std::string_view shown_name,
+                                             const std::function<std::string()>& shown_name,
                                              const std::function<bool()>& check_recorded);
 
 }  // namespace varl

@@ -473,7 +473,7 @@ std::string data_file_path(const RunContext& c) {
 }
 
 void refuse_stale_input_check(const RunContext& c) {
-    const std::string name = try_gbk_to_utf8(c.data_file).value_or(c.data_file);
+    const auto name = [&c] { return try_gbk_to_utf8(c.data_file).value_or(c.data_file); };
     if (std::optional<std::string> why =
             stale_input_check(c.project_folder_fs, data_file_path(c), name, [&c] { return input_check_recorded(c); }))
         stop(*why);

@@ -211,7 +211,8 @@ TEST(StaleInputCheck, FollowsTheBytesNotTheTime) {
         write_file(data, checked);
         write_checked_data_record(dir.path(), *data_fingerprint(data.string()));
         c.change(dir.dir(), data);
-        const std::optional<std::string> why = stale_input_check(dir.path(), data.string(), "a.dat", [&c] { return c.check_recorded; });
+        const std::optional<std::string> why = stale_input_check(
+            dir.path(), data.string(), [] { return std::string("a.dat"); }, [&c] { return c.check_recorded; });
         ASSERT_EQ(why.has_value(), c.stale) << why.value_or("");
         if (!why) continue;
         EXPECT_NE(why->find(c.says), std::string::npos) << *why;
@@ -292,7 +293,7 @@ TEST(StaleInputCheck, TakesAStampedStatusWithoutReading) {
         write_checked_data_record(dirs[k].path(), recorded, r->stamp);
         c.change(dirs[k].dir(), data);
         const std::optional<std::string> why =
-            stale_input_check(dirs[k].path(), data.string(), "a.dat", [] { return false; });
+            stale_input_check(dirs[k].path(), data.string(), [] { return std::string("a.dat"); }, [] { return false; });
         ASSERT_EQ(why.has_value(), c.stale) << why.value_or("");
         if (why) {
             EXPECT_NE(why->find("已被改动"), std::string::npos) << *why;
