@@ -243,10 +243,13 @@ DataFingerprint parse_checked_data_record(std::string_view text, std::string_vie
 
 namespace {
 
-// The record of the project folder and, in *modified, its modification time.
-std::optional<DataFingerprint> read_record(const std::string& project_folder_fs, struct timespec* modified) {
+// The record of the project folder and, in *modified, its modification time; with `kept`, the
+// record stays open there (-1 when there is none), so that its time can be set on the file read.
+std::optional<DataFingerprint> read_record(const std::string& project_folder_fs, struct timespec* modified,
+                                           int* kept = nullptr) {
     const std::string path = resolve_project_path(project_folder_fs, kCheckedDataRecordName);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (kept != nullptr) *kept = fd;
     if (fd < 0) {
         if (errno == ENOENT) return std::nullopt;
         throw CheckedDataError("数据读入与检查的记录" + path + "无法读出: " + std::strerror(errno));
@@ -261,7 +264,7 @@ std::optional<DataFingerprint> read_record(const std::string& project_folder_fs,
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
-    ::close(fd);
+    if (kept == nullptr) ::close(fd);
     if (!regular) throw CheckedDataError("数据读入与检查的记录" + path + "不是普通文件");
     if (got > kCheckedDataMaxBytes)
         throw CheckedDataError("数据读入与检查的记录" + path + "大于" + std::to_string(kCheckedDataMaxBytes) + "字节");
@@ -311,8 +314,14 @@ std::optional<std::string> stale_input_check(const std::string& project_folder_f
     const std::string_view damaged = "数据读入与检查的记录已损坏, 无法确认其结果对应当前的数据文件(";
     std::optional<DataFingerprint> checked;
     struct timespec record_time{};
+    struct Closed {
+        int fd = -1;
+        ~Closed() {
+            if (fd >= 0) ::close(fd);
+        }
+    } record;
     try {
-        checked = read_record(project_folder_fs, &record_time);
+        checked = read_record(project_folder_fs, &record_time, &record.fd);
     } catch (const std::exception& e) {
         return std::string(damaged) + e.what() + ")" + again();
     }
@@ -327,6 +336,8 @@ std::optional<std::string> stale_input_check(const std::string& project_folder_f
         return name() + "在上次数据读入与检查之后已被改动(或已换为另一文件), 检查及其后各步的结果已过时, 不能再用" +
                again();
     };
+    struct timespec before_open{};
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &before_open) != 0) before_open = {};
     const OpenFile file(data_file_fs);
     if (file.fd < 0) return cannot_read();
     // A file of another size has changed: it is not read.
@@ -336,8 +347,17 @@ std::optional<std::string> stale_input_check(const std::string& project_folder_f
     if (stamp.tv_sec == record_time.tv_sec && stamp.tv_nsec == record_time.tv_nsec) return std::nullopt;
     const std::optional<DataFingerprint> now = fingerprint_of(file.fd);
     if (!now) return cannot_read();
-    if (*now == *checked) return std::nullopt;
-    return changed();
+    if (!(*now == *checked)) return changed();
+    // The bytes are those the record describes: the record read (not one that replaced it since)
+    // takes the stamp of the file's status as the input check would have set it, so that the
+    // programs after this one need not read the file (a file copied or saved just before the input
+    // check, whose status could not vouch for its bytes then).
+    struct stat after;
+    if (::fstat(file.fd, &after) == 0 && same_status(file.st, after) && status_settled(after, before_open)) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, status_stamp(after)};
+        ::futimens(record.fd, times);
+    }
+    return std::nullopt;
 }
 
 }  // namespace varl

@@ -20,7 +20,10 @@
 // moves its change time, which no program can set back; the input check stamps only a file whose
 // change time lies a whole step of its file system's times before it began reading, so that a
 // write after that gives another status. Any other status (another file named, a copied project,
-// a file system that does not keep the times) makes the check read the file and compare digests.
+// a file system that does not keep the times) makes the check read the file and compare digests;
+// a check that finds the bytes the record describes, in a file whose status can vouch for them
+// now, stamps the record it read so (the input check could not when the file had changed just
+// before it).
 #pragma once
 
 #include <cstdint>

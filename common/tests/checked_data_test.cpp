@@ -301,6 +301,29 @@ TEST(StaleInputCheck, TakesAStampedStatusWithoutReading) {
     }
 }
 
+// A record left unstamped (its data file copied just before the input check) is stamped by the
+// first check that reads the file and finds the bytes it describes: a record of other bytes given
+// that time afterwards passes, the file no longer read.
+TEST(StaleInputCheck, StampsTheRecordWhoseBytesItFound) {
+    const std::string checked = "E 34500\r\n";
+    TempDir dir;
+    const fs::path data = dir.dir() / "a.dat";
+    const fs::path record = dir.dir() / ".varl.checked";
+    write_file(data, checked);
+    write_checked_data_record(dir.path(), {checked.size(), sha256_hex(checked)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const auto name = [] { return std::string("a.dat"); };
+    const auto never = [] { return false; };
+    ASSERT_FALSE(stale_input_check(dir.path(), data.string(), name, never).has_value());
+    const auto stamped = fs::last_write_time(record);
+    write_checked_data_record(dir.path(), {checked.size(), sha256_hex("E 30000\r\n")});
+    fs::last_write_time(record, stamped);
+    EXPECT_FALSE(stale_input_check(dir.path(), data.string(), name, never).has_value());
+    // Another time on the same record: the file is read and the digests differ.
+    fs::last_write_time(record, stamped + std::chrono::seconds(1));
+    EXPECT_TRUE(stale_input_check(dir.path(), data.string(), name, never).has_value());
+}
+
 TEST(CheckedDataFilePath, ResolvesLetterCaseAndRelativeNames) {
     TempDir dir;
     test::make_dirs((dir.dir() / "DATA").string());
