@@ -4,14 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
+// The low-level SHA-256 interface, deprecated in OpenSSL 3 but kept (why: Sha256 below).
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/sha.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <ctime>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -21,6 +25,15 @@
 
 namespace varl {
 namespace {
+
+constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
+// The largest step of a file system's times: whole seconds (two on some), and 0.1 s for those
+// that keep fractions (nanoseconds, 100 ns, 10 ms; the kernel's coarse clock moves by a tick of
+// at most 10 ms).
+constexpr std::int64_t kWholeSecondTimeStepNs = 2 * kNanosecondsPerSecond;
+constexpr std::int64_t kFineTimeStepNs = kNanosecondsPerSecond / 10;
+// The data file is read in chunks of this size.
+constexpr std::size_t kReadChunkBytes = std::size_t{1} << 16;
 
 [[noreturn]] void fail(std::string_view file, int line, const std::string& what) {
     throw CheckedDataError("数据读入与检查的记录" + std::string(file) + "第" + std::to_string(line) + "行: " + what);
@@ -35,65 +48,112 @@ std::string_view value_of(std::string_view line, std::string_view word, std::str
     return line.substr(word.size() + 1);
 }
 
-// libcrypto's SHA-256, fetched once per process. The library is set up for the digest alone: no
-// configuration file, cipher and digest name tables or error texts, which would cost a program
-// of the chain more than the digest of its data file.
-const EVP_MD* sha256_method() {
-    static EVP_MD* const md = [] {
-        OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG | OPENSSL_INIT_NO_ADD_ALL_CIPHERS |
-                                OPENSSL_INIT_NO_ADD_ALL_DIGESTS | OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS,
-                            nullptr);
-        return EVP_MD_fetch(nullptr, "SHA2-256", nullptr);
-    }();
-    return md;
-}
-
-// SHA-256 over bytes given in chunks, by libcrypto's EVP digest (which takes the processor's SHA
-// instructions where it has them).
+// SHA-256 over bytes given in chunks, by libcrypto's SHA256_Init/Update/Final (which take the
+// processor's SHA instructions where it has them, found once at the library's start). EVP would
+// give the same digest, but its implicit fetch sets up the default provider, its name tables and
+// method store first: about 0.7 M instructions and 2 MiB of resident pages in every program of
+// the chain, more than the digest of a data file of the templates' size and several times the
+// work of the smallest programs.
 class Sha256 {
   public:
-    Sha256() : ctx_(EVP_MD_CTX_new()) {
-        const EVP_MD* md = sha256_method();
-        ok_ = ctx_ && md && EVP_DigestInit_ex2(ctx_, md, nullptr) == 1;
-    }
-    ~Sha256() { EVP_MD_CTX_free(ctx_); }
+    Sha256() { ok_ = SHA256_Init(&ctx_) == 1; }
     Sha256(const Sha256&) = delete;
     Sha256& operator=(const Sha256&) = delete;
 
-    void update(const void* data, std::size_t n) { ok_ = ok_ && EVP_DigestUpdate(ctx_, data, n) == 1; }
+    void update(const void* data, std::size_t n) { ok_ = ok_ && SHA256_Update(&ctx_, data, n) == 1; }
+
+    // The digest; nothing when a step failed.
+    std::optional<std::array<unsigned char, SHA256_DIGEST_LENGTH>> digest() {
+        std::array<unsigned char, SHA256_DIGEST_LENGTH> d{};
+        if (!ok_ || SHA256_Final(d.data(), &ctx_) != 1) return std::nullopt;
+        return d;
+    }
 
     // The digest as 64 lower-case hex digits; nothing when a step failed.
     std::optional<std::string> hex() {
-        std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-        unsigned int size = 0;
-        if (!ok_ || EVP_DigestFinal_ex(ctx_, digest.data(), &size) != 1 || size != kDigestBytes) return std::nullopt;
+        const auto d = digest();
+        if (!d) return std::nullopt;
         std::string out;
-        out.reserve(2 * kDigestBytes);
-        for (std::size_t k = 0; k < kDigestBytes; ++k) {
-            out += "0123456789abcdef"[digest[k] >> 4];
-            out += "0123456789abcdef"[digest[k] & 0xf];
+        out.reserve(2 * d->size());
+        for (const unsigned char b : *d) {
+            out += "0123456789abcdef"[b >> 4];
+            out += "0123456789abcdef"[b & 0xf];
         }
         return out;
     }
 
   private:
-    static constexpr std::size_t kDigestBytes = 32;
-    EVP_MD_CTX* ctx_;
+    SHA256_CTX ctx_;
     bool ok_ = false;
 };
+
+// The status of a data file that the record's modification time stamps: the file itself (its
+// device and inode), its size and its modification and change times. A write of the file's bytes
+// moves both times, and every other change of the file (its times set back, its mode, a rename
+// over it) moves its change time, which no program can set.
+bool same_status(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The record's modification time for a data file of status `st`: the second of the file's own
+// modification time and, as its nanoseconds, the SHA-256 of the status (the seven numbers of
+// same_status) reduced modulo 10^9. Another status (another file named, the file changed) gives
+// another stamp but for a chance of 1 in 10^9 within the same second.
+struct timespec status_stamp(const struct stat& st) {
+    // 48 bytes, so that the digest takes one block: the nanoseconds fit in 32 bits.
+    struct {
+        std::uint64_t dev, ino, size;
+        std::int64_t mtime_s, ctime_s;
+        std::uint32_t mtime_ns, ctime_ns;
+    } fields{};
+    fields.dev = static_cast<std::uint64_t>(st.st_dev);
+    fields.ino = static_cast<std::uint64_t>(st.st_ino);
+    fields.size = static_cast<std::uint64_t>(st.st_size);
+    fields.mtime_s = st.st_mtim.tv_sec;
+    fields.ctime_s = st.st_ctim.tv_sec;
+    fields.mtime_ns = static_cast<std::uint32_t>(st.st_mtim.tv_nsec);
+    fields.ctime_ns = static_cast<std::uint32_t>(st.st_ctim.tv_nsec);
+    static_assert(sizeof fields == 48);
+    Sha256 sha;
+    sha.update(&fields, sizeof fields);
+    std::uint64_t h = 0;
+    if (const auto d = sha.digest()) std::memcpy(&h, d->data(), sizeof h);
+    struct timespec t{};
+    t.tv_sec = st.st_mtim.tv_sec;
+    t.tv_nsec = static_cast<long>(h % kNanosecondsPerSecond);
+    return t;
+}
+
+// Whether a file's status `st`, taken before its bytes were read at `before_open` (the system's
+// coarse clock, from which file times are taken), can vouch for those bytes later: a write after
+// the reading began must give the file another change time. That holds when the file's change
+// time lies a whole step of its file system's times before `before_open`: a file system that
+// keeps only whole seconds (both times' nanoseconds 0) may step by 2 s, the others step by at
+// most kFineTimeStepNs.
+bool status_settled(const struct stat& st, const struct timespec& before_open) {
+    const bool whole_seconds = st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0;
+    const std::int64_t step = whole_seconds ? kWholeSecondTimeStepNs : kFineTimeStepNs;
+    const auto ns = [](const struct timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * kNanosecondsPerSecond + t.tv_nsec;
+    };
+    return ns(st.st_ctim) + step <= ns(before_open);
+}
 
 // The fingerprint of the open file `fd`, read to its end in chunks (whatever its size); nothing
 // when it cannot be read or digested.
 std::optional<DataFingerprint> fingerprint_of(int fd) {
     Sha256 sha;
-    std::vector<unsigned char> buffer(1 << 16);
+    // Not value-initialised: the reads fill what is used.
+    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadChunkBytes]);
     std::uint64_t bytes = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        const ssize_t n = ::read(fd, buffer.get(), kReadChunkBytes);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::nullopt;
         if (n == 0) break;
-        sha.update(buffer.data(), static_cast<std::size_t>(n));
+        sha.update(buffer.get(), static_cast<std::size_t>(n));
         bytes += static_cast<std::uint64_t>(n);
     }
     const std::optional<std::string> digest = sha.hex();
@@ -101,23 +161,24 @@ std::optional<DataFingerprint> fingerprint_of(int fd) {
     return DataFingerprint{bytes, *digest};
 }
 
-// What the regular file at `path_fs` holds; nothing when it cannot be read as one. With `size`
-// given, a file of another size is not read: nothing, and *other_size set.
-std::optional<DataFingerprint> read_fingerprint(const std::string& path_fs, std::optional<std::uint64_t> size,
-                                                bool* other_size) {
-    const int fd = ::open(path_fs.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    struct stat st;
-    std::optional<DataFingerprint> f;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        if (size && static_cast<std::uint64_t>(st.st_size) != *size)
-            *other_size = true;
-        else
-            f = fingerprint_of(fd);
+// A regular file open for reading, closed with the object; `fd` is -1 when it could not be
+// opened or is not a regular file, `st` its status when opened.
+struct OpenFile {
+    explicit OpenFile(const std::string& path_fs) : fd(::open(path_fs.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(fd);
+            fd = -1;
+        }
     }
-    ::close(fd);
-    return f;
-}
+    ~OpenFile() {
+        if (fd >= 0) ::close(fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    int fd;
+    struct stat st {};
+};
 
 }  // namespace
 
@@ -129,8 +190,25 @@ std::string sha256_hex(std::string_view bytes) {
     return *digest;
 }
 
+std::optional<DataReading> read_data_file(const std::string& path_fs) {
+    struct timespec before_open{};
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &before_open) != 0) before_open = {};
+    const OpenFile file(path_fs);
+    if (file.fd < 0) return std::nullopt;
+    const std::optional<DataFingerprint> f = fingerprint_of(file.fd);
+    if (!f) return std::nullopt;
+    DataReading r{*f, std::nullopt};
+    struct stat after;
+    if (::fstat(file.fd, &after) == 0 && same_status(file.st, after) &&
+        static_cast<std::uint64_t>(after.st_size) == f->bytes && status_settled(after, before_open))
+        r.stamp = status_stamp(after);
+    return r;
+}
+
 std::optional<DataFingerprint> data_fingerprint(const std::string& path_fs) {
-    return read_fingerprint(path_fs, std::nullopt, nullptr);
+    const std::optional<DataReading> r = read_data_file(path_fs);
+    if (!r) return std::nullopt;
+    return r->fingerprint;
 }
 
 std::string format_checked_data_record(const DataFingerprint& f) {
@@ -163,9 +241,15 @@ DataFingerprint parse_checked_data_record(std::string_view text, std::string_vie
     return f;
 }
 
-std::optional<DataFingerprint> read_checked_data_record(const std::string& project_folder_fs) {
+namespace {
+
+// The record of the project folder and, in *modified, its modification time; with `kept`, the
+// record stays open there (-1 when there is none), so that its time can be set on the file read.
+std::optional<DataFingerprint> read_record(const std::string& project_folder_fs, struct timespec* modified,
+                                           int* kept = nullptr) {
     const std::string path = resolve_project_path(project_folder_fs, kCheckedDataRecordName);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (kept != nullptr) *kept = fd;
     if (fd < 0) {
         if (errno == ENOENT) return std::nullopt;
         throw CheckedDataError("数据读入与检查的记录" + path + "无法读出: " + std::strerror(errno));
@@ -180,17 +264,31 @@ std::optional<DataFingerprint> read_checked_data_record(const std::string& proje
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
-    ::close(fd);
+    if (kept == nullptr) ::close(fd);
     if (!regular) throw CheckedDataError("数据读入与检查的记录" + path + "不是普通文件");
     if (got > kCheckedDataMaxBytes)
         throw CheckedDataError("数据读入与检查的记录" + path + "大于" + std::to_string(kCheckedDataMaxBytes) + "字节");
     text.resize(got);
+    *modified = st.st_mtim;
     return parse_checked_data_record(text, path);
 }
 
-void write_checked_data_record(const std::string& project_folder_fs, const DataFingerprint& f) {
-    write_file_atomically(resolve_project_path(project_folder_fs, kCheckedDataRecordName),
-                          format_checked_data_record(f), FileOwner::Programs);
+}  // namespace
+
+std::optional<DataFingerprint> read_checked_data_record(const std::string& project_folder_fs) {
+    struct timespec modified;
+    return read_record(project_folder_fs, &modified);
+}
+
+void write_checked_data_record(const std::string& project_folder_fs, const DataFingerprint& f,
+                               const std::optional<struct timespec>& stamp) {
+    const std::string path = resolve_project_path(project_folder_fs, kCheckedDataRecordName);
+    write_file_atomically(path, format_checked_data_record(f), FileOwner::Programs);
+    // A record left unstamped (the time not set) only makes the check read the data file.
+    if (stamp) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, *stamp};
+        ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    }
 }
 
 std::string checked_data_file_path(std::string_view line3_gbk, const std::string& base_fs) {
@@ -206,28 +304,60 @@ std::string checked_data_file_path(std::string_view line3_gbk, const std::string
 }
 
 std::optional<std::string> stale_input_check(const std::string& project_folder_fs, const std::string& data_file_fs,
-                                             std::string_view shown_name, bool check_recorded) {
-    const std::string again = std::string("; 请重新运行\"") + std::string(kInputCheckStep) + "\"(" +
-                              std::string(kInputCheckProgram) + ")";
-    const std::string damaged = "数据读入与检查的记录已损坏, 无法确认其结果对应当前的数据文件(";
+                                             const std::function<std::string()>& shown_name,
+                                             const std::function<bool()>& check_recorded) {
+    // The texts are made only for a refusal.
+    const auto again = [] {
+        return std::string("; 请重新运行\"") + std::string(kInputCheckStep) + "\"(" + std::string(kInputCheckProgram) +
+               ")";
+    };
+    const std::string_view damaged = "数据读入与检查的记录已损坏, 无法确认其结果对应当前的数据文件(";
     std::optional<DataFingerprint> checked;
+    struct timespec record_time{};
+    struct Closed {
+        int fd = -1;
+        ~Closed() {
+            if (fd >= 0) ::close(fd);
+        }
+    } record;
     try {
-        checked = read_checked_data_record(project_folder_fs);
+        checked = read_record(project_folder_fs, &record_time, &record.fd);
     } catch (const std::exception& e) {
-        return damaged + std::string(e.what()) + ")" + again;
+        return std::string(damaged) + e.what() + ")" + again();
     }
-    if (!checked && check_recorded)
-        return damaged + "记录文件" + resolve_project_path(project_folder_fs, kCheckedDataRecordName) +
-               "不存在, 而各程序的运行记录表明数据读入与检查已完成, 它总会写下这一记录)" + again;
+    if (!checked && check_recorded())
+        return std::string(damaged) + "记录文件" + resolve_project_path(project_folder_fs, kCheckedDataRecordName) +
+               "不存在, 而各程序的运行记录表明数据读入与检查已完成, 它总会写下这一记录)" + again();
     if (!checked) return std::nullopt;
-    const std::string name = "数据文件\"" + std::string(shown_name) + "\"";
-    if (data_file_fs.empty()) return "path.pth没有指定数据文件, 无法确认数据读入与检查的结果仍然有效" + again;
+    if (data_file_fs.empty()) return "path.pth没有指定数据文件, 无法确认数据读入与检查的结果仍然有效" + again();
+    const auto name = [&] { return "数据文件\"" + shown_name() + "\""; };
+    const auto cannot_read = [&] { return name() + "不存在或无法读出, 无法确认数据读入与检查的结果仍然有效" + again(); };
+    const auto changed = [&] {
+        return name() + "在上次数据读入与检查之后已被改动(或已换为另一文件), 检查及其后各步的结果已过时, 不能再用" +
+               again();
+    };
+    struct timespec before_open{};
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &before_open) != 0) before_open = {};
+    const OpenFile file(data_file_fs);
+    if (file.fd < 0) return cannot_read();
     // A file of another size has changed: it is not read.
-    bool other_size = false;
-    const std::optional<DataFingerprint> now = read_fingerprint(data_file_fs, checked->bytes, &other_size);
-    if (!now && !other_size) return name + "不存在或无法读出, 无法确认数据读入与检查的结果仍然有效" + again;
-    if (now && *now == *checked) return std::nullopt;
-    return name + "在上次数据读入与检查之后已被改动(或已换为另一文件), 检查及其后各步的结果已过时, 不能再用" + again;
+    if (static_cast<std::uint64_t>(file.st.st_size) != checked->bytes) return changed();
+    // The file as the input check read it (the record's stamp of its status): it is not read.
+    const struct timespec stamp = status_stamp(file.st);
+    if (stamp.tv_sec == record_time.tv_sec && stamp.tv_nsec == record_time.tv_nsec) return std::nullopt;
+    const std::optional<DataFingerprint> now = fingerprint_of(file.fd);
+    if (!now) return cannot_read();
+    if (!(*now == *checked)) return changed();
+    // The bytes are those the record describes: the record read (not one that replaced it since)
+    // takes the stamp of the file's status as the input check would have set it, so that the
+    // programs after this one need not read the file (a file copied or saved just before the input
+    // check, whose status could not vouch for its bytes then).
+    struct stat after;
+    if (::fstat(file.fd, &after) == 0 && same_status(file.st, after) && status_settled(after, before_open)) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, status_stamp(after)};
+        ::futimens(record.fd, times);
+    }
+    return std::nullopt;
 }
 
 }  // namespace varl

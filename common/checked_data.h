@@ -6,15 +6,29 @@
 // path.pth names: a file whose bytes differ from those the check read (edited and saved, another
 // file named) makes the check's results stale, and the program refuses to run and says to run
 // the input check again. A file saved again with the same bytes (only its time changed) is not
-// stale. The comparison reads the data file once, whole.
+// stale. The comparison reads the data file once, whole, unless the record's modification time
+// stamps the data file's status as it is (below).
 //
 // The layout, a UTF-8 text of lines ended by a line feed:
 //   VARL-CHECKED-DATA 1        the first line, exactly
 //   bytes <n>                  the data file's size in bytes
 //   sha256 <64 hex digits>     the SHA-256 digest of its bytes, lower case
+// The record's modification time, when the input check could set it so, stamps the status of the
+// data file it read (the file, its size, its modification and change times): a later check that
+// finds the same status takes the bytes for those the record describes without reading them, as
+// make takes a file by its time. A write of the file's bytes, and every other change of the file,
+// moves its change time, which no program can set back; the input check stamps only a file whose
+// change time lies a whole step of its file system's times before it began reading, so that a
+// write after that gives another status. Any other status (another file named, a copied project,
+// a file system that does not keep the times) makes the check read the file and compare digests;
+// a check that finds the bytes the record describes, in a file whose status can vouch for them
+// now, stamps the record it read so (the input check could not when the file had changed just
+// before it).
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -51,8 +65,17 @@ struct DataFingerprint {
 // CheckedDataError when libcrypto fails.
 std::string sha256_hex(std::string_view bytes);
 
+// What the input check read of its data file: the fingerprint, and the stamp of the file's status
+// for the record's modification time (nothing when the file's change time is too recent to vouch
+// for its bytes, or the file changed while it was read).
+struct DataReading {
+    DataFingerprint fingerprint;
+    std::optional<struct timespec> stamp;
+};
+
 // The fingerprint of the regular file at `path_fs`, read once, whole; nothing when it is missing,
 // not a regular file or cannot be read (or digested).
+std::optional<DataReading> read_data_file(const std::string& path_fs);
 std::optional<DataFingerprint> data_fingerprint(const std::string& path_fs);
 
 // The record's text, and a fingerprint from a record's text. parse_checked_data_record throws
@@ -65,9 +88,10 @@ DataFingerprint parse_checked_data_record(std::string_view text, std::string_vie
 std::optional<DataFingerprint> read_checked_data_record(const std::string& project_folder_fs);
 // Writes the record anew through a temporary file renamed over it, as a record of the programs
 // (FileOwner::Programs, common/path_pth.h): a symbolic link in its place is replaced, never
-// followed, and a record whose mode grants no reading is replaced by a readable one. Throws
-// FileWriteError when it cannot.
-void write_checked_data_record(const std::string& project_folder_fs, const DataFingerprint& f);
+// followed, and a record whose mode grants no reading is replaced by a readable one; with `stamp`,
+// sets its modification time to it. Throws FileWriteError when it cannot write it.
+void write_checked_data_record(const std::string& project_folder_fs, const DataFingerprint& f,
+                               const std::optional<struct timespec>& stamp = std::nullopt);
 
 // The data file that path.pth line 3 (`line3_gbk`, trailing blanks dropped) names, as a
 // file-system path: its components matched without regard to ASCII letter case, a relative name
@@ -76,15 +100,18 @@ void write_checked_data_record(const std::string& project_folder_fs, const DataF
 std::string checked_data_file_path(std::string_view line3_gbk, const std::string& base_fs);
 
 // Why the results of the input check do not hold for the data file `data_file_fs` (the path
-// checked_data_file_path gives; `shown_name` names it in the text, UTF-8): the text to show (UTF-8,
-// Chinese), which names the file and says to run the input check again. Nothing when the file's
+// checked_data_file_path gives; `shown_name()` names it in the text, UTF-8, asked only for a
+// refusal): the text to show (UTF-8, Chinese), which names the file and says to run the input
+// check again. Nothing when the file's
 // bytes are those the check read. A project without the record: nothing when no input check that
-// records has completed in it (`check_recorded` false: a project from before the record, or whose
-// input check has not completed), so that the chain's state decides alone; refused as a damaged
-// record when one has (`check_recorded`: the chain's state holds a completed input check, which
-// always leaves its record, so the record has been removed since). A record that cannot be read,
-// and a data file that is missing or cannot be read, never vouch for the check.
+// records has completed in it (`check_recorded()` false, asked only when the record is missing: a
+// project from before the record, or whose input check has not completed), so that the chain's
+// state decides alone; refused as a damaged record when one has (`check_recorded()` true: the
+// chain's state holds a completed input check, which always leaves its record, so the record has
+// been removed since). A record that cannot be read, and a data file that is missing or cannot be
+// read, never vouch for the check.
 std::optional<std::string> stale_input_check(const std::string& project_folder_fs, const std::string& data_file_fs,
-                                             std::string_view shown_name, bool check_recorded);
+                                             const std::function<std::string()>& shown_name,
+                                             const std::function<bool()>& check_recorded);
 
 }  // namespace varl

@@ -122,6 +122,46 @@ std::int32_t WordSource::index(std::string_view field, std::int32_t hi) {
     return count(field, 1, hi);
 }
 
+std::string EntryField::name() const {
+    std::string out = std::string(entry) + " " + std::to_string(k + 1);
+    if (*field != '\0') out += std::string(" ") + field;
+    return out;
+}
+
+// A word that passes its checks is taken here; any other is read again by the named reading,
+// which throws with the field's name.
+std::int32_t WordSource::i32(const EntryField& field) {
+    if (pos_ < words_.size()) return static_cast<std::int32_t>(words_[pos_++]);
+    return i32(field.name());
+}
+
+float WordSource::f32(const EntryField& field, RealRange range) {
+    if (pos_ < words_.size()) {
+        float v;
+        std::memcpy(&v, &words_[pos_], sizeof v);
+        if (std::isfinite(v) && range.holds(v)) {
+            ++pos_;
+            return v;
+        }
+    }
+    return f32(field.name(), range);
+}
+
+std::int32_t WordSource::count(const EntryField& field, std::int32_t lo, std::int32_t hi) {
+    if (pos_ < words_.size()) {
+        const auto v = static_cast<std::int32_t>(words_[pos_]);
+        if (v >= lo && v <= hi) {
+            ++pos_;
+            return v;
+        }
+    }
+    return count(field.name(), lo, hi);
+}
+
+std::int32_t WordSource::index(const EntryField& field, std::int32_t hi) {
+    return count(field, 1, hi);
+}
+
 void WordSource::expect_end() const {
     if (pos_ != words_.size()) {
         fail(word(), std::to_string(words_.size() - pos_) + " words follow the last word of the layout");

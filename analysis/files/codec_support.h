@@ -38,6 +38,16 @@ std::optional<std::string> read_small_text_file(const std::string& path, std::si
 // The blank-separated words of a line of such a text.
 std::vector<std::string_view> blank_separated_words(std::string_view line);
 
+// Field `field` of entry k (0-based) of a table, named "<entry> <k+1> <field>" (or "<entry> <k+1>"
+// for an empty field) in messages; the name is made only when a message needs it, since a model's
+// tables hold some hundred thousand such fields.
+struct EntryField {
+    const char* entry;
+    std::size_t k;
+    const char* field = "";
+    std::string name() const;
+};
+
 // A word stream (ModelFile) read from its current position to its end, word by word. Every real
 // of the stream is a physical quantity: f32 refuses an infinity or a NaN.
 class WordSource {
@@ -59,6 +69,11 @@ class WordSource {
     std::int32_t count(std::string_view field, std::int32_t lo, std::int32_t hi);
     // Reads a 1-based number of an entry of a table of hi entries and checks it lies in 1..hi.
     std::int32_t index(std::string_view field, std::int32_t hi);
+    // The same reads of a field of a table's entry: the same values and messages.
+    std::int32_t i32(const EntryField& field);
+    float f32(const EntryField& field, RealRange range);
+    std::int32_t count(const EntryField& field, std::int32_t lo, std::int32_t hi);
+    std::int32_t index(const EntryField& field, std::int32_t hi);
 
     // 1-based number of the next word.
     long word() const { return static_cast<long>(pos_) + 1; }

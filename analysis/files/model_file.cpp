@@ -44,12 +44,9 @@ void put_pairs(StreamFile& f, const std::vector<std::array<std::int32_t, 2>>& pa
     for (const auto& p : pairs) f.put_i32s(p);
 }
 
-// "<entry> <k> <field>" (or "<entry> <k>" for an empty field): the field of entry k (0-based) of
-// a table, as messages name it.
-std::string entry_field(const char* entry, std::size_t k, const char* field = "") {
-    std::string out = std::string(entry) + " " + std::to_string(k + 1);
-    if (*field != '\0') out += std::string(" ") + field;
-    return out;
+// Field `field` of entry k (0-based) of a table, as messages name it ("<entry> <k> <field>").
+EntryField entry_field(const char* entry, std::size_t k, const char* field = "") {
+    return EntryField{entry, k, field};
 }
 
 // The largest NCELL: 100 + the most outline points a girder section may have.

@@ -473,9 +473,9 @@ std::string data_file_path(const RunContext& c) {
 }
 
 void refuse_stale_input_check(const RunContext& c) {
-    const std::string name = try_gbk_to_utf8(c.data_file).value_or(c.data_file);
+    const auto name = [&c] { return try_gbk_to_utf8(c.data_file).value_or(c.data_file); };
     if (std::optional<std::string> why =
-            stale_input_check(c.project_folder_fs, data_file_path(c), name, input_check_recorded(c)))
+            stale_input_check(c.project_folder_fs, data_file_path(c), name, [&c] { return input_check_recorded(c); }))
         stop(*why);
 }
 
@@ -539,11 +539,11 @@ std::optional<files::ChainState> project_chain_state(const RunContext& c, std::s
 // (refuse_stale_input_check). A file that cannot be read is no run's input: the run stops.
 void record_data_read(const RunContext& c) {
     const std::string path = data_file_path(c);
-    const std::optional<DataFingerprint> f = path.empty() ? std::nullopt : data_fingerprint(path);
+    const std::optional<DataReading> f = path.empty() ? std::nullopt : read_data_file(path);
     const std::string name = try_gbk_to_utf8(c.data_file).value_or(c.data_file);
     if (!f) stop("the data file \"" + name + "\" cannot be read", "数据文件\"" + name + "\"不存在或无法读出");
     try {
-        write_checked_data_record(c.project_folder_fs, *f);
+        write_checked_data_record(c.project_folder_fs, f->fingerprint, f->stamp);
     } catch (const std::exception& e) {
         stop(std::string("what the data file holds cannot be recorded, so the run does not start: ") + e.what(),
              std::string("数据文件的内容无法记录, 程序不启动: ") + e.what());

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/gbk.h"
@@ -210,13 +211,117 @@ TEST(StaleInputCheck, FollowsTheBytesNotTheTime) {
         write_file(data, checked);
         write_checked_data_record(dir.path(), *data_fingerprint(data.string()));
         c.change(dir.dir(), data);
-        const std::optional<std::string> why = stale_input_check(dir.path(), data.string(), "a.dat", c.check_recorded);
+        const std::optional<std::string> why = stale_input_check(
+            dir.path(), data.string(), [] { return std::string("a.dat"); }, [&c] { return c.check_recorded; });
         ASSERT_EQ(why.has_value(), c.stale) << why.value_or("");
         if (!why) continue;
         EXPECT_NE(why->find(c.says), std::string::npos) << *why;
         EXPECT_NE(why->find("请重新运行\"数据读入与检查\"(varl-in)"), std::string::npos) << *why;
         EXPECT_TRUE(try_utf8_to_gbk(*why).has_value()) << "the text must be GBK-representable";
     }
+}
+
+// The record's time stamps the data file's status when the input check read a file changed more
+// than a step of the file system's times before: a later check that finds the same status does
+// not read the file, any other status makes it read and compare.
+TEST(StaleInputCheck, TakesAStampedStatusWithoutReading) {
+    const std::string checked = "E 34500\r\n";
+    const std::string edited = "E 30000\r\n";
+    struct Case {
+        const char* name;
+        // The record's digest is of `edited`, not of what the file holds: only a check that does
+        // not read the file takes it.
+        bool record_of_other_bytes;
+        std::function<void(const fs::path& project, const fs::path& data)> change;
+        bool stale;
+    };
+    const std::vector<Case> cases = {
+        {"as read", false, [](const fs::path&, const fs::path&) {}, false},
+        {"as read, the record's digest of other bytes: the file is not read", true,
+         [](const fs::path&, const fs::path&) {}, false},
+        {"other bytes of the same size, the modification time set back", false,
+         [&](const fs::path&, const fs::path& d) {
+             const auto t = fs::last_write_time(d);
+             write_file(d, edited);
+             fs::last_write_time(d, t);
+         },
+         true},
+        {"the same bytes written again", false, [&](const fs::path&, const fs::path& d) { write_file(d, checked); },
+         false},
+        {"its mode changed: read, and the bytes agree", false,
+         [](const fs::path&, const fs::path& d) {
+             fs::permissions(d, fs::perms::owner_exec, fs::perm_options::add);
+         },
+         false},
+        {"its mode changed, the record's digest of other bytes", true,
+         [](const fs::path&, const fs::path& d) {
+             fs::permissions(d, fs::perms::owner_exec, fs::perm_options::add);
+         },
+         true},
+        {"another file of the same size and modification time in its place", false,
+         [&](const fs::path&, const fs::path& d) {
+             const auto t = fs::last_write_time(d);
+             const fs::path other = d.parent_path() / "other.dat";
+             write_file(other, edited);
+             fs::last_write_time(other, t);
+             fs::rename(other, d);
+         },
+         true},
+        {"the record's time changed, the record's digest of other bytes", true,
+         [](const fs::path& p, const fs::path&) {
+             const fs::path r = p / ".varl.checked";
+             fs::last_write_time(r, fs::last_write_time(r) + std::chrono::seconds(1));
+         },
+         true},
+    };
+    std::vector<TempDir> dirs(cases.size());
+    for (const TempDir& dir : dirs) {
+        test::make_dirs((dir.dir() / "DATA").string());
+        write_file(dir.dir() / "DATA" / "a.dat", checked);
+    }
+    // Every file's change time a step of fractional file times (0.1 s) behind the clock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.name);
+        const fs::path data = dirs[k].dir() / "DATA" / "a.dat";
+        const std::optional<DataReading> r = read_data_file(data.string());
+        ASSERT_TRUE(r.has_value());
+        ASSERT_TRUE(r->stamp.has_value()) << "a file changed 0.25 s before is stamped";
+        EXPECT_EQ(r->fingerprint, (DataFingerprint{checked.size(), sha256_hex(checked)}));
+        const DataFingerprint recorded{checked.size(), sha256_hex(c.record_of_other_bytes ? edited : checked)};
+        write_checked_data_record(dirs[k].path(), recorded, r->stamp);
+        c.change(dirs[k].dir(), data);
+        const std::optional<std::string> why =
+            stale_input_check(dirs[k].path(), data.string(), [] { return std::string("a.dat"); }, [] { return false; });
+        ASSERT_EQ(why.has_value(), c.stale) << why.value_or("");
+        if (why) {
+            EXPECT_NE(why->find("已被改动"), std::string::npos) << *why;
+        }
+    }
+}
+
+// A record left unstamped (its data file copied just before the input check) is stamped by the
+// first check that reads the file and finds the bytes it describes: a record of other bytes given
+// that time afterwards passes, the file no longer read.
+TEST(StaleInputCheck, StampsTheRecordWhoseBytesItFound) {
+    const std::string checked = "E 34500\r\n";
+    TempDir dir;
+    const fs::path data = dir.dir() / "a.dat";
+    const fs::path record = dir.dir() / ".varl.checked";
+    write_file(data, checked);
+    write_checked_data_record(dir.path(), {checked.size(), sha256_hex(checked)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const auto name = [] { return std::string("a.dat"); };
+    const auto never = [] { return false; };
+    ASSERT_FALSE(stale_input_check(dir.path(), data.string(), name, never).has_value());
+    const auto stamped = fs::last_write_time(record);
+    write_checked_data_record(dir.path(), {checked.size(), sha256_hex("E 30000\r\n")});
+    fs::last_write_time(record, stamped);
+    EXPECT_FALSE(stale_input_check(dir.path(), data.string(), name, never).has_value());
+    // Another time on the same record: the file is read and the digests differ.
+    fs::last_write_time(record, stamped + std::chrono::seconds(1));
+    EXPECT_TRUE(stale_input_check(dir.path(), data.string(), name, never).has_value());
 }
 
 TEST(CheckedDataFilePath, ResolvesLetterCaseAndRelativeNames) {

@@ -473,8 +473,9 @@ void CVARLWApp::LaunchModule(const LaunchCommand& command) {
         const std::string dir = fs_or_empty(project_.project_dir());
         const std::string& data = project_.data_file();
         if (const std::optional<std::string> stale =
-                stale_input_check(dir, checked_data_file_path(data, dir), try_gbk_to_utf8(data).value_or(std::string()),
-                                  false)) {
+                stale_input_check(
+                    dir, checked_data_file_path(data, dir),
+                    [&data] { return try_gbk_to_utf8(data).value_or(std::string()); }, [] { return false; })) {
             services_.ui->message_utf8(kTitle, *stale + "\n程序" + command.program + "未启动。",
                                        platform::ModalUi::Icon::Warning);
             return;
