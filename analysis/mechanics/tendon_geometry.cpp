@@ -343,7 +343,7 @@ void reverse_tendon_points(std::span<TurningPoint> points) { reverse_with_segmen
 
 void reverse_tendon_path(std::span<TendonPathPoint> path) { reverse_with_segment_radii(path); }
 
-Checked<ElevationAt> tendon_elevation_at(std::span<const TurningPoint> p, double x, int tendon) {
+Checked<ElevationAt> tendon_elevation_at(std::span<const TurningPoint> p, double x, int tendon, SegmentSide side) {
     const int n = static_cast<int>(p.size());
     if (n < 2) {
         return fail<ElevationAt>(
@@ -361,11 +361,15 @@ Checked<ElevationAt> tendon_elevation_at(std::span<const TurningPoint> p, double
                                               " xxx错误! 钢筋%d的转折点Z坐标不是递增的", tendon));
     }
     x = std::clamp(x, z1, zn);
-    int i = 0;  // 0-based first point of the segment
-    if (x > z1) {
+    // 0-based first point of the segment: on a turning point the one ending there (before) or
+    // starting there (after); at the path's first (last) point its first (last) segment.
+    const bool after = side == SegmentSide::after;
+    int i = after ? n - 2 : 0;
+    if (after ? x < zn : x > z1) {
         i = -1;
         for (int k = 0; k + 1 < n; ++k) {
-            if (p[k].z < x && x <= p[k + 1].z) {
+            const bool in = after ? p[k].z <= x && x < p[k + 1].z : p[k].z < x && x <= p[k + 1].z;
+            if (in) {
                 i = k;
                 break;
             }

@@ -174,11 +174,18 @@ struct ElevationAt {
     bool outside = false;
 };
 
-// Elevation and inclination of the polyline at abscissa x (points in increasing Z). Beyond
-// 0.05 outside either end: the outside mark. Problems: fewer than two points, a chord below 0.001
-// (turning_points_coincide, owner = tendon, point = i of the segment i..i+1), points whose Z
-// decreases, an arc narrower than its chord.
-Checked<ElevationAt> tendon_elevation_at(std::span<const TurningPoint> points, double x, int tendon);
+// Which segment gives the inclination at an abscissa that falls on a turning point, where the
+// path may kink (a turning point of radius 0): the one ending there (smaller Z) or the one
+// starting there. Elsewhere both give the same.
+enum class SegmentSide { before, after };
+
+// Elevation and inclination of the polyline at abscissa x (points in increasing Z); on a turning
+// point the inclination is the one-sided limit from `side`. Beyond 0.05 outside either end: the
+// outside mark. Problems: fewer than two points, a chord below 0.001 (turning_points_coincide,
+// owner = tendon, point = i of the segment i..i+1), points whose Z decreases, an arc narrower than
+// its chord.
+Checked<ElevationAt> tendon_elevation_at(std::span<const TurningPoint> points, double x, int tendon,
+                                         SegmentSide side = SegmentSide::before);
 
 // ---- Plan geometry of the deck line ----
 

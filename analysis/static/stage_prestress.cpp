@@ -65,7 +65,7 @@ std::optional<TendonCrossing> cross_member(const TendonPath& placed, const Point
     std::array<bool, mechanics::kStations> given{};
     static_assert(mechanics::kStations == kTendonPoints);
     for (int k = 0; k < kTendonPoints; ++k) {
-        const TendonOrdinate at = tendon_ordinate_at(st[k], c.path, tendon);
+        const TendonOrdinate at = tendon_ordinate_at(st[k], c.path, tendon, station_side(k));
         c.path.ordinate[k] = at.ordinate;
         c.path.angle[k] = own_line_inclination(at.angle, run);
         given[static_cast<std::size_t>(k)] = !is_absent(at.ordinate);

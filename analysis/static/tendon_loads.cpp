@@ -128,7 +128,7 @@ TendonPath build_tendon_path(const TendonPathRequest& rq) {
     }
     if (rq.stations) {
         for (int k = 0; k < kTendonPoints; ++k) {
-            const TendonOrdinate at = tendon_ordinate_at((*rq.stations)[k], path, rq.tendon);
+            const TendonOrdinate at = tendon_ordinate_at((*rq.stations)[k], path, rq.tendon, station_side(k));
             path.ordinate[k] = at.ordinate;
             path.angle[k] = at.angle;
         }
@@ -136,8 +136,8 @@ TendonPath build_tendon_path(const TendonPathRequest& rq) {
     return path;
 }
 
-TendonOrdinate tendon_ordinate_at(double x, const TendonPath& path, int tendon) {
-    auto at = mechanics::tendon_elevation_at(path.points, x, tendon);
+TendonOrdinate tendon_ordinate_at(double x, const TendonPath& path, int tendon, mechanics::SegmentSide side) {
+    auto at = mechanics::tendon_elevation_at(path.points, x, tendon, side);
     if (!at.ok()) stop_on(*at.problem);
     TendonOrdinate out;
     out.absent = at.value.outside;
@@ -215,7 +215,13 @@ ResultantPoint tangents_meet(double xa, double ea, TendonPoint a, double xb, dou
     const double sb = f.chord_sin - f.chord_cos * run * b.sin / b.cos;
     const double ds = sa - sb;
     if (std::fabs(ds) < kParallelTangents) return mid;
-    const double x = (eb - ea + sa * xa - sb * xb) / ds;
+    double x = (eb - ea + sa * xa - sb * xb) / ds;
+    // A kink on one of the points meets there up to the rounding of the float ordinates, which
+    // the small change of slope ds magnifies: within kMeetAtAnEnd of the length beyond an end it
+    // is that end.
+    const double near = kMeetAtAnEnd * (xb - xa);
+    if (x < xa && x >= xa - near) x = xa;
+    if (x > xb && x <= xb + near) x = xb;
     if (!(x >= xa && x <= xb)) return mid;
     return {x, ea + sa * (x - xa)};
 }
@@ -289,6 +295,14 @@ void tendon_equivalent_loads(const TendonInElement& t, double force_i, double fo
         const double em = 0.5 * (a->e + b->e), xm = 0.5 * (a->x + b->x);
         const double dphi = (b->x - a->x) / f.plan_radius;
         const ResultantPoint at = tangents_meet(a->x, a->e, a->point, b->x, b->e, b->point, run, f);
+        if (at.x == a->x || at.x == b->x) {
+            // A kink on one of the points: its force P dtheta acts there, as a concentrated load
+            // (whichever of the two sub-segments beside the point holds it).
+            LoadComponents q{};
+            segment_tendon_load(a->point, b->point, dphi, z, em, f, at.x, q, at);
+            fem::add_interpolated_load(q.data(), at.x, L, loads.F.data());
+            continue;
+        }
         segment_tendon_load(a->point, b->point, dphi, z, em, f, xm, loads.table[static_cast<std::size_t>(k) + 2], at);
     }
 

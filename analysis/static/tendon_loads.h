@@ -135,8 +135,19 @@ struct TendonOrdinate {
 // the lines "  Error! Length of segment of tendon zero", "  istel=" and the tendon number,
 // "   iturn1,iturn2" and the segment's two point numbers; and on an arc whose radius is smaller
 // than half its chord, with a message naming the tendon, its two points, the radius and the half
-// chord. A point computed just outside the arc's circle by rounding is taken on the circle.
-TendonOrdinate tendon_ordinate_at(double x, const TendonPath& path, int tendon);
+// chord. A point computed just outside the arc's circle by rounding is taken on the circle. On a
+// turning point the inclination is the limit from `side` (mechanics::tendon_elevation_at).
+TendonOrdinate tendon_ordinate_at(double x, const TendonPath& path, int tendon,
+                                  mechanics::SegmentSide side = mechanics::SegmentSide::before);
+
+// The side station k (0..12) of a member takes the path's inclination from on a turning point:
+// the member's loads are taken from inside it, so its first station takes the segment after it
+// and every other station the one before; a kink on a node then falls between the two members'
+// end forces, and one on an inner station in the sub-segment after it, which puts its force at
+// the station (tendon_equivalent_loads), whichever way the girder is numbered.
+inline mechanics::SegmentSide station_side(int k) {
+    return k == 0 ? mechanics::SegmentSide::after : mechanics::SegmentSide::before;
+}
 
 // ---- Equivalent loads ---------------------------------------------------------------------------
 
@@ -201,6 +212,9 @@ struct ResultantPoint {
 
 // Tangents whose slopes de/dx differ by less than this are taken as parallel.
 inline constexpr double kParallelTangents = 1.0e-9;
+// Tangents meeting beyond an end of the sub-segment by less than this fraction of its length meet
+// at that end (a kink on the point, off by rounding).
+inline constexpr double kMeetAtAnEnd = 0.01;
 
 // The point of the resultant of the tendon's action between points a (abscissa xa, depth ea) and
 // b: where the tendon's tangents at a and b meet, since the forces F_A and F_B of the tendon's
@@ -208,7 +222,8 @@ inline constexpr double kParallelTangents = 1.0e-9;
 // and the middle of a parabola. The tangents' slopes below the chord are
 // de/dx = sin b - cos b tan(a) run, a the inclination on the tendon's own line and run = 1 - z / Re
 // the run of that line per metre of axis (tan(a) run the rise per metre of axis). The mid-point
-// (xm, em) when the tangents are parallel, meet outside [xa, xb] or an inclination is absent.
+// (xm, em) when the tangents are parallel, meet outside [xa, xb] (beyond kMeetAtAnEnd) or an
+// inclination is absent.
 ResultantPoint tangents_meet(double xa, double ea, TendonPoint a, double xb, double eb, TendonPoint b, double run,
                              const ElementTendonFrame& f);
 
@@ -260,8 +275,9 @@ TendonInclinations tendon_inclinations(const TendonInElement& t);
 
 // Adds the loads of one tendon: an anchor inside the member to F (at its abscissa, with the force
 // at the anchor, pointing along the tendon into the concrete), the sub-segment resultants to
-// columns 2..13 and the anchor forces at the member's ends, where the tendon reaches them and is
-// not anchored inside, to columns 0 and 1. A point the tendon does not reach stands for the anchor
+// columns 2..13 (a sub-segment whose tangents meet at one of its points, a kink there, to F as a
+// concentrated load at that point) and the anchor forces at the member's ends, where the tendon
+// reaches them and is not anchored inside, to columns 0 and 1. A point the tendon does not reach stands for the anchor
 // when the sub-segment holds one; a sub-segment without the tendon gives nothing.
 void tendon_equivalent_loads(const TendonInElement& tendon, const ElementTendonFrame& frame,
                              ElementPrestressLoads& loads);

@@ -207,6 +207,29 @@ TEST(TendonGeometry, ElevationEndsAndFaults) {
     EXPECT_EQ(t.problem->kind, Kind::arc_too_tight);
 }
 
+// On a kink (the turning points of a straight polyline rising 1 in 10, level, then falling 1 in 5)
+// the inclination is the limit from the side asked for; at the path's ends and between turning
+// points both sides agree.
+TEST(TendonGeometry, InclinationOnAKinkIsTheLimitFromTheSideAsked) {
+    std::vector<TurningPoint> pts = {{0, 0, kStraightTendonRadius},
+                                     {10, 1, kStraightTendonRadius},
+                                     {20, 1, kStraightTendonRadius},
+                                     {25, 0, 0}};
+    const double up = std::atan(0.1), down = -std::atan(0.2);
+    struct Case {
+        double x, before, after;
+    };
+    for (const Case c : {Case{0.0, up, up}, Case{5.0, up, up}, Case{10.0, up, 0.0}, Case{20.0, 0.0, down},
+                         Case{25.0, down, down}, Case{25.03, down, down}}) {
+        const Checked<ElevationAt> b = tendon_elevation_at(pts, c.x, 2, SegmentSide::before);
+        const Checked<ElevationAt> a = tendon_elevation_at(pts, c.x, 2, SegmentSide::after);
+        ASSERT_TRUE(b.ok() && a.ok()) << c.x;
+        EXPECT_NEAR(b.value.inclination, c.before, 1e-12) << c.x;
+        EXPECT_NEAR(a.value.inclination, c.after, 1e-12) << c.x;
+        EXPECT_DOUBLE_EQ(a.value.y, b.value.y) << c.x;
+    }
+}
+
 TEST(TendonGeometry, MirrorReverseAndPlacement) {
     const std::vector<TurningPoint> src = {{1, 0, 11}, {5, 2, 22}, {9, 1, 0}};
     const std::vector<TurningPoint> m = mirror_turning_points(src);

@@ -17,6 +17,7 @@
 //     constant moment P e between them by virtual work.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -33,7 +34,7 @@ constexpr double kL = 30.0, kEI = kBeamModulus * kBeamInertia;
 constexpr double kStrand = 1.4e-4, kSigmaK = 1.395e6;  // m2, kN/m2
 
 // Members' forces of a StageFigureFile record: end I N, Qx, My, Qy, Mx, Mz, Md, then end J.
-enum Force { kN = 0, kMx = 4 };
+enum Force { kN = 0, kShear = 3, kMx = 4 };
 double force_at(const std::array<float, 14>& f, int end, Force c) {
     return f[static_cast<std::size_t>(7 * end + c)];
 }
@@ -405,6 +406,105 @@ TEST(PrestressMechanics, TendonAnchoredInsideMembers) {
     }
 }
 
+
+// ---- a tendon with kinks ------------------------------------------------------------------------
+
+// A polyline tendon of 40 strands through the weightless simple span, its turning points (Z, e)
+// with e below the centroid, every one a kink (radius 0), jacked without friction: P = 40 Ap
+// sigma_k all along. Statics of the determinate span: cut at x, the concrete carries the tendon's
+// pull, N = -P cos a, Qy = P sin a and Mx = -P cos a e, a the tendon's inclination there (rising
+// towards larger Z, sin a = -de/ds); a member's end takes the segment inside the member, so at a
+// kink on a node the two members' ends differ by the kink's force P dtheta. No secondary forces:
+// the forces with the prestress's primary part are zero. Midspan deflection by virtual work,
+// v(L/2) = -(1/EI) Int P cos a e m dx, m = min(x, L - x)/2 (Simpson on each straight piece, exact
+// for the products of linear functions). The tendon kinks on node 4 (Z = 9), inside member 6
+// between its stations (Z = 16.6) and on a station inside member 8 (Z = 22.5); its mirror image
+// (Z -> 30 - Z, the girder as if numbered from its other end) must give the same forces and
+// deflections at the mirrored places (N, Mx equal, Qy opposite).
+TEST(PrestressMechanics, KinkedTendonLoadsTheGirderByStaticsWhicheverWayItIsNumbered) {
+    const double p = 40 * kStrand * kSigmaK;
+    const std::vector<std::array<double, 2>> kinked = {{0.0, 0.0}, {9.0, 0.6}, {16.6, 0.5}, {22.5, 0.2}, {30.0, 0.0}};
+    std::vector<std::array<double, 2>> mirrored;
+    for (auto it = kinked.rbegin(); it != kinked.rend(); ++it) mirrored.push_back({kL - (*it)[0], (*it)[1]});
+
+    struct Inclined {
+        double cos, sin, e;
+    };
+    // The tendon at x on the segment holding (x, x + side 1E-6): cos a, sin a and e.
+    auto at = [](const std::vector<std::array<double, 2>>& pts, double x, int side) {
+        const double probe = x + side * 1.0e-6;
+        for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
+            const auto &a = pts[k], &b = pts[k + 1];
+            if (probe < a[0] || probe > b[0]) continue;
+            const double dz = b[0] - a[0], de = b[1] - a[1], s = std::hypot(dz, de);
+            return Inclined{dz / s, -de / s, a[1] + de * (x - a[0]) / dz};
+        }
+        return Inclined{1.0, 0.0, 0.0};
+    };
+    // Int P cos a e m dx over [0, L] by Simpson on each piece between the kinks and midspan.
+    auto deflection = [&](const std::vector<std::array<double, 2>>& pts) {
+        std::vector<double> cuts = {kL / 2};
+        for (const auto& q : pts) cuts.push_back(q[0]);
+        std::sort(cuts.begin(), cuts.end());
+        double sum = 0.0;
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+            const double a = cuts[k], b = cuts[k + 1];
+            if (b - a < 1e-9) continue;
+            auto f = [&](double x) {
+                const Inclined t = at(pts, std::clamp(x, a + 1e-9, b - 1e-9), 0);
+                return p * t.cos * t.e * std::min(x, kL - x) / 2;
+            };
+            sum += (b - a) / 6 * (f(a) + 4 * f(0.5 * (a + b)) + f(b));
+        }
+        return -sum / kEI;
+    };
+
+    auto beam_with = [](const std::vector<std::array<double, 2>>& pts) {
+        BeamCase beam;
+        beam.unit_weight = 0.0;
+        BeamTendon t;
+        for (const auto& q : pts) t.points.push_back({q[0], kBeamCentroid + q[1], 0.0});
+        t.ins = 40;
+        beam.tendons.push_back(t);
+        return beam;
+    };
+    const BeamRun a(beam_with(kinked)), b(beam_with(mirrored));
+    for (int r = 0; r < 2; ++r) {
+        const BeamRun& run = r == 0 ? a : b;
+        const auto& pts = r == 0 ? kinked : mirrored;
+        SCOPED_TRACE(r == 0 ? "as numbered" : "mirrored");
+        ASSERT_TRUE(ran(run));
+        for (int m = 1; m <= 10; ++m) {
+            for (int end = 0; end < 2; ++end) {
+                const double x = 3.0 * (m - 1 + end);
+                if (x == 0.0 || x == kL) continue;  // the anchors
+                SCOPED_TRACE("member " + std::to_string(m) + " end " + std::to_string(end));
+                const Inclined t = at(pts, x, end == 0 ? 1 : -1);
+                EXPECT_NEAR(run.concrete(1, m, end, kN), -p * t.cos, 1e-4 * p);
+                EXPECT_NEAR(run.concrete(1, m, end, kShear), p * t.sin, 1e-4 * p);
+                EXPECT_NEAR(run.concrete(1, m, end, kMx), -p * t.cos * t.e, 1e-4 * p);
+                for (Force c : {kN, kShear, kMx})
+                    EXPECT_NEAR(run.reported(1, m, end, c), 0.0, 1e-4 * p) << "no secondary force " << c;
+            }
+        }
+        const double v = deflection(pts);
+        EXPECT_NEAR(run.tables(1).nodes.at(run.layout.node_at(0, 5))[3], v, 0.005 * std::fabs(v));
+    }
+    // The mirror at the mirrored places: member m end d is member 11 - m end 1 - d, node k node 10 - k.
+    for (int m = 1; m <= 10; ++m) {
+        for (int end = 0; end < 2; ++end) {
+            SCOPED_TRACE("member " + std::to_string(m) + " end " + std::to_string(end));
+            EXPECT_NEAR(a.concrete(1, m, end, kN), b.concrete(1, 11 - m, 1 - end, kN), 1e-5 * p);
+            EXPECT_NEAR(a.concrete(1, m, end, kShear), -b.concrete(1, 11 - m, 1 - end, kShear), 1e-5 * p);
+            EXPECT_NEAR(a.concrete(1, m, end, kMx), b.concrete(1, 11 - m, 1 - end, kMx), 1e-5 * p);
+        }
+    }
+    const ReportTables ta = a.tables(1), tb = b.tables(1);
+    const double scale = std::fabs(ta.nodes.at(a.layout.node_at(0, 5))[3]);
+    for (int k = 0; k <= 10; ++k)
+        EXPECT_NEAR(ta.nodes.at(a.layout.node_at(0, k))[3], tb.nodes.at(b.layout.node_at(0, 10 - k))[3], 1e-4 * scale)
+            << "deflection of node " << k + 1;
+}
 
 // ---- a girder curved in plan -----------------------------------------------------------------
 

@@ -370,7 +370,7 @@ TendonLoading apply_tendon(const fem::Model& model, const TendonPath& path, doub
         TendonInElement t;
         int reached = 0;
         for (int k = 0; k < kTendonPoints; ++k) {
-            const TendonOrdinate o = tendon_ordinate_at(st[k], path, kTendon);
+            const TendonOrdinate o = tendon_ordinate_at(st[k], path, kTendon, station_side(k));
             t.eccentricity[k] = o.absent ? mechanics::kNotReachedEccentricity : ecc(f.x[k], o.ordinate);
             t.angle[k] = o.angle;
             reached += o.absent ? 0 : 1;
