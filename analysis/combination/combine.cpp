@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "analysis/mechanics/ties.h"
+
 namespace varl::combination {
 
 namespace {
@@ -468,12 +470,9 @@ bool RoundOff::zero(float x, int component) const { return std::fabs(x) <= at(co
 bool RoundOff::equal(float x, float y, int component) const { return std::fabs(x - y) <= at(component); }
 
 bool worse_accompanying(const Forces& a, const Forces& b, int governing, const RoundOff& r) {
-    for (int k = 1; k <= kComponents; ++k) {
-        if (k == governing) continue;
-        const float x = std::fabs(a[k - 1]), y = std::fabs(b[k - 1]);
-        if (!r.equal(x, y, k)) return x > y;
-    }
-    return false;
+    Forces tau{};
+    for (int k = 1; k <= kComponents; ++k) tau[k - 1] = r.at(k);
+    return mechanics::worse_accompanying(a, b, governing - 1, tau);
 }
 
 float case_factor(const FactorTables& t, const PassSettings&, int g, int k, int c) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/combination/factors.h"
+#include "analysis/mechanics/ties.h"
 
 namespace varl::combination {
 
@@ -88,7 +89,7 @@ struct PassSettings {
 // Mz, Md in kN m) and eta = 1E-5 (about 80 units of the last place of a single-precision value).
 // The default level, 0, compares exactly.
 struct RoundOff {
-    static constexpr float kEta = 1.0e-5f;
+    static constexpr float kEta = mechanics::kRoundOffEta;
     float force = 0, moment = 0;  // tau of the forces (kN) and of the moments (kN m)
     // The level of the rows `r`, each value taken times |f|.
     static RoundOff of(const std::vector<Forces>& r, float f = 1);
@@ -104,7 +105,7 @@ struct RoundOff {
 // out), the first component whose magnitudes differ beyond the round-off level `r` decides, the
 // larger magnitude being the worse. Magnitudes only, so that a model and its mirror end for end (Qy,
 // Qx, Mz opposite) and any numbering of its loads keep the same row. False when every magnitude is
-// equal within the round-off level.
+// equal within the round-off level. (mechanics::worse_accompanying, the rule varl-liv keeps too.)
 bool worse_accompanying(const Forces& a, const Forces& b, int governing, const RoundOff& r = {});
 
 // The factor a combination applies to static case c: the table's, with the sign of a primary

@@ -4,6 +4,7 @@
 #include <any>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include "analysis/files/influence_files.h"
 #include "analysis/live/line_sampling.h"
 #include "analysis/live/loaders.h"
+#include "analysis/live/ties.h"
 #include "analysis/program/data_line_note.h"
 
 namespace varl::live {
@@ -134,9 +136,10 @@ std::string live_load_text(std::size_t live_load, int code) {
 
 // The value of component a of lane p with the vehicle's first axle at x and the others behind it:
 // axle k + 1 at x - d (spacing 1 + ... + spacing k), d = +1 (travel toward smaller abscissae) or
-// -1; each axle load times the ordinate there (0 off the line).
-double vehicle_value(const LineTable& line, int p, int a, float x, float d, const DesignVehicle& v) {
-    std::vector<Axle> axles{{v.axles[0], x}};
+// -1; each axle load times the ordinate there (0 off the line). `axles`: room for the axles.
+double vehicle_value(const LineTable& line, int p, int a, float x, float d, const DesignVehicle& v,
+                     std::vector<Axle>& axles) {
+    axles.assign(1, {v.axles[0], x});
     float behind = 0;
     for (std::size_t k = 0; k < v.spacings.size(); ++k) {
         behind += v.spacings[k];
@@ -147,41 +150,40 @@ double vehicle_value(const LineTable& line, int p, int a, float x, float d, cons
 
 // The ordinates of one component of one lane at the points of a grid (grid_through), each
 // interpolated once, when first asked for (with a cursor: the points asked for lie close
-// together); 0 off the grid's samples (beyond the line's ends).
+// together); 0 off the grid's samples (beyond the line's ends). An ordinate not yet asked for is
+// held as a NaN, so that the cache writes only floats and ints: the compiler keeps the tables'
+// addresses in registers across the sums that read it.
 class GridOrdinates {
   public:
     void reset(const LineTable& line, int p, int c, const GridLayout& grid, float step) {
-        for (int i : touched_) known_[static_cast<std::size_t>(i)] = 0;
+        for (int i : touched_) values_[static_cast<std::size_t>(i)] = kUnknown;
         touched_.clear();
         line_ = &line;
         p_ = p;
         c_ = c;
         grid_ = grid;
         step_ = step;
-        if (values_.size() < static_cast<std::size_t>(grid.samples)) {
-            values_.resize(static_cast<std::size_t>(grid.samples));
-            known_.resize(static_cast<std::size_t>(grid.samples), 0);
-        }
+        if (values_.size() < static_cast<std::size_t>(grid.samples))
+            values_.resize(static_cast<std::size_t>(grid.samples), kUnknown);
     }
     float operator()(int i) {
         if (i < 0 || i >= grid_.samples) return 0.0f;
-        const std::size_t k = static_cast<std::size_t>(i);
-        if (known_[k] == 0) {
-            values_[k] = interpolate_ordinate(*line_, p_, c_, grid_abscissa(grid_, step_, i), cursor_);
-            known_[k] = 1;
+        float& y = values_[static_cast<std::size_t>(i)];
+        if (std::isnan(y)) {
+            y = interpolate_ordinate(*line_, p_, c_, grid_abscissa(grid_, step_, i), cursor_);
             touched_.push_back(i);
         }
-        return values_[k];
+        return y;
     }
 
   private:
+    static constexpr float kUnknown = std::numeric_limits<float>::quiet_NaN();
     const LineTable* line_ = nullptr;
     int p_ = 0, c_ = 0;
     GridLayout grid_;
     float step_ = 1;
     int cursor_ = 1;  // the line's point where the last ordinate was found
     std::vector<float> values_;
-    std::vector<char> known_;
     std::vector<int> touched_;
 };
 
@@ -192,6 +194,19 @@ struct LaneWorkspace {
     GridOrdinates ordinates;  // of the sought component on the vehicle's grid
     std::vector<int> points;  // grid points that count, ascending
     std::vector<char> marks;  // first-axle positions to try
+    std::vector<std::pair<double, int>> ties;  // the vehicle's positions near the best: value, first axle
+    std::vector<std::pair<double, int>> near;  // the same while the search runs
+};
+
+// A state of a lane loading for one component: lane p and either the lane load with its
+// concentrated load at point i taking the loads of span k, or the vehicle with its first axle at
+// abscissa x travelling in direction d.
+struct LaneState {
+    int lane = 0;
+    bool vehicle = false;
+    int point = 0;
+    std::size_t span = 0;
+    float x = 0, d = 1;
 };
 
 // The placement of one lane loading on one line for the maxima of every component.
@@ -200,7 +215,7 @@ class LanePlacement {
     LanePlacement(const LoadContext& context, const LineTable& line, LaneWorkspace& ws)
         : context_(context), line_(line), lc_(*lane_code(context.code)), h4_(line.components),
           spans_(lane_spans(*context.input, context.live_load, context.code, context.deck)),
-          ordinates_(ws.ordinates), points_(ws.points), marks_(ws.marks) {
+          level_(line, context.kind), ordinates_(ws.ordinates), points_(ws.points), marks_(ws.marks), ties_(ws.ties), near_(ws.near) {
         const int mode = spans_.truck_or_lane;
         lanes_ = mode != kVehicleOnly;
         vehicles_ = mode != kLaneOnly;
@@ -210,20 +225,41 @@ class LanePlacement {
         if (vehicles_) prepare_vehicle();
     }
 
-    // Per lane and component the better of the lane load (two passes) and the vehicle (two
-    // directions); per component the lane with the largest value.
+    // Per component, over every lane, the lane load (two passes) and the vehicle (two
+    // directions): the state of the largest value; of the states within the round-off level of it,
+    // the one whose other components are the worse (TieSet, TieLevel::worst), the first offered
+    // (lane by lane, the lane load before the vehicle) of exact mirror images. No state above 0: R
+    // keeps its zeros.
     void place(LoadResult& result) {
-        std::vector<float> best(static_cast<std::size_t>(h4_));
-        for (int p = 0; p < line_.lanes; ++p) {
-            for (int c = 0; c < h4_; ++c) {
-                std::fill(best.begin(), best.end(), 0.0f);
-                const int peak = positive_peak(line_, p, c);
-                if (lanes_) place_lane_load(p, c, peak, best);
-                if (vehicles_) place_vehicle(p, c, peak, best);
-                if (best[static_cast<std::size_t>(c)] > result.at(c, c))
-                    for (int a = 0; a < h4_; ++a) result.at(c, a) = best[static_cast<std::size_t>(a)];
+        const std::size_t n = static_cast<std::size_t>(h4_);
+        uniform_.resize(static_cast<std::size_t>(line_.lanes));
+        for (int c = 0; c < h4_; ++c) {
+            ties_set_.reset(level_, c);
+            for (int p = 0; p < line_.lanes; ++p) {
+                // The peak of c's ordinates: the first of the largest above 0 (-1: none).
+                const int peak = lanes_ ? place_lane_load(p, c) : positive_peak(line_, p, c);
+                if (vehicles_) place_vehicle(p, c, peak);
             }
+            const auto& states = ties_set_.states();
+            if (states.empty()) continue;
+            const std::size_t k = level_.worst(states.size(), c, ties_set_.largest(), [&](std::size_t i, int a) {
+                return std::fabs(state_value(states[i].second, c, states[i].first, a));
+            });
+            for (std::size_t a = 0; a < n; ++a)
+                result.at(c, static_cast<int>(a)) =
+                    state_value(states[k].second, c, states[k].first, static_cast<int>(a));
         }
+    }
+
+    // The value of component a in state s of component c (whose value is v).
+    float state_value(const LaneState& s, int c, float v, int a) const {
+        const int p = s.lane;
+        if (a == c) return v;
+        if (s.vehicle) return static_cast<float>(vehicle_value(line_, p, a, s.x, s.d, lc_.vehicle, axles_) * ratio_);
+        const std::size_t as = static_cast<std::size_t>(a);
+        return static_cast<float>(uniform_[static_cast<std::size_t>(p)][as] +
+                                  static_cast<double>(loads_[s.span].p[static_cast<std::size_t>(shear_[as])]) *
+                                      line_.at(a, s.point, p));
     }
 
   private:
@@ -261,30 +297,74 @@ class LanePlacement {
 
     // The lane load for c: the uniform load of each span on the positive parts of c, and the
     // concentrated load at the peak, whose span is that on its left (pass 1) or on its right
-    // (pass 2) when it stands on a division point; the better pass is kept.
-    void place_lane_load(int p, int c, int peak, std::vector<float>& best) const {
+    // (pass 2) when it stands on a division point. The concentrated load is also tried at every
+    // other point whose ordinate comes within the round-off level of the peak's (a flat top of the
+    // line: N of a member that carries the load by its ends). Each of these states is offered to
+    // the set of ties. Returns the peak: the first of the largest ordinates of c above 0 (-1: none).
+    int place_lane_load(int p, int c) {
         const std::size_t n = static_cast<std::size_t>(h4_);
-        std::vector<double> uniform(n, 0.0), part(n);
+        std::vector<double>& uniform = uniform_[static_cast<std::size_t>(p)];
+        uniform.assign(n, 0.0);
+        std::vector<double>& part = part_;
+        part.resize(n);
         for (std::size_t k = 0; k < segments_.size(); ++k) {
             if (segments_[k].first > segments_[k].second) continue;
             std::fill(part.begin(), part.end(), 0.0);
             integrate_positive_parts(line_, p, c, segments_[k].first, segments_[k].second, part);
             for (std::size_t a = 0; a < n; ++a) uniform[a] += part[a] * loads_[k].q[static_cast<std::size_t>(shear_[a])];
         }
-        std::size_t done = segments_.size();  // the span of the previous pass
-        for (bool right : {false, true}) {
-            std::vector<double> sums = uniform;
-            if (peak >= 0) {
-                const std::size_t k = span_of(line_.w[static_cast<std::size_t>(peak)], kDivisionTolerance, right);
+        const std::size_t cs = static_cast<std::size_t>(c);
+        // The largest concentrated load of c's intensities, and the reach of the ordinates about a
+        // top t: those within it of t give the load a value within the round-off level of t's.
+        float largest = 0;
+        for (const SpanLoad& l : loads_) largest = std::max(largest, l.p[static_cast<std::size_t>(shear_[cs])]);
+        const auto reach_at = [&](float t) {
+            return largest > 0.0f
+                       ? level_.governing(c, static_cast<float>(uniform[cs] + largest * static_cast<double>(t))) / largest
+                       : 0.0f;
+        };
+        // One scan of the lane's ordinates of c (h4 apart) finds the peak and the points that come
+        // within the reach of the top so far (a list as long as the line, no call in the loop but
+        // where the top rises); those within the reach of the peak are then taken.
+        const float* const ys = line_.lane(p).data() + cs;
+        const int points = line_.points();
+        if (near_top_.size() < static_cast<std::size_t>(points)) near_top_.resize(static_cast<std::size_t>(points));
+        int* const near = near_top_.data();
+        std::size_t count = 0;
+        int peak = -1;
+        float top = 0.0f;
+        float least = std::numeric_limits<float>::denorm_min();  // a point counts only above 0
+        for (int i = 0; i < points; ++i) {
+            const float y = ys[n * static_cast<std::size_t>(i)];
+            if (y < least) continue;
+            if (y > top) {
+                // The points before, at most the top before, lie below the new top by more than
+                // its reach, or are kept.
+                const float r = reach_at(y);
+                if (top < y - r) count = 0;
+                top = y;
+                peak = i;
+                least = std::max(least, y - r);
+            }
+            near[count++] = i;
+        }
+        if (peak < 0) return peak;  // no positive ordinate: no positive part, nothing above 0
+        const float reach = reach_at(top);
+        for (std::size_t m = 0; m < count; ++m) {
+            const int i = near[m];
+            const float y = ys[n * static_cast<std::size_t>(i)];
+            if (i != peak && !(top - y <= reach)) continue;
+            std::size_t done = segments_.size();  // the span of the previous pass
+            for (bool right : {false, true}) {
+                const std::size_t k = span_of(line_.w[static_cast<std::size_t>(i)], kDivisionTolerance, right);
                 if (k == done) continue;
                 done = k;
-                for (std::size_t a = 0; a < n; ++a)
-                    sums[a] += static_cast<double>(loads_[k].p[static_cast<std::size_t>(shear_[a])]) *
-                               line_.at(static_cast<int>(a), peak, p);
+                const double v =
+                    uniform[cs] + static_cast<double>(loads_[k].p[static_cast<std::size_t>(shear_[cs])]) * y;
+                ties_set_.offer(static_cast<float>(v), {p, false, i, k, 0, 1});
             }
-            if (static_cast<float>(sums[static_cast<std::size_t>(c)]) > best[static_cast<std::size_t>(c)])
-                for (std::size_t a = 0; a < n; ++a) best[a] = static_cast<float>(sums[a]);
         }
+        return peak;
     }
 
     // The vehicle's value with its first axle at grid point i and axle k at i - d offsets[k]
@@ -330,36 +410,51 @@ class LanePlacement {
             points_.insert(std::lower_bound(points_.begin(), points_.end(), at_peak), at_peak);
     }
 
-    // The best first-axle position in direction d among those with an axle on a point that counts
+    // The first-axle positions in direction d among those with an axle on a point that counts
     // (marked over their range and taken in the order of the search: from the line's start for
-    // direction 1, from its end for direction 2). The value starts at 0 and a position is kept
-    // only when larger, so the first of equal ones stays; none when no position gives more than 0.
-    struct Position {
-        double value = 0;
-        int first_axle = 0;
-        bool found = false;
-    };
-    Position best_in_direction(int d) {
+    // direction 1, from its end for direction 2) whose values for component c are above 0 and lie
+    // within the round-off level of the best (TieLevel::governing), the best among them, into ties_ (empty
+    // when no position gives more than 0), for the tie rule to choose from.
+    void best_in_direction(int d, int c) {
         const int reach = offsets_.back();
         const int lo = points_.front() - reach, hi = points_.back() + reach;
         marks_.assign(static_cast<std::size_t>(hi - lo + 1), 0);
         for (int i : points_)
             for (int off : offsets_) marks_[static_cast<std::size_t>(i + d * off - lo)] = 1;
-        Position best;
+        // The positions at or above the best so far less its level go into a list as long as the
+        // search (no call in the loop, one comparison for the others); those within the level of
+        // the best are then kept in ties_.
+        if (near_.size() < static_cast<std::size_t>(hi - lo + 1)) near_.resize(static_cast<std::size_t>(hi - lo + 1));
+        std::pair<double, int>* near = near_.data();
+        std::size_t count = 0;
+        double best = 0;
+        double least = std::numeric_limits<double>::denorm_min();  // a position counts only above 0
         for (int k = 0; k <= hi - lo; ++k) {
             const int i = d > 0 ? lo + k : hi - k;
             if (marks_[static_cast<std::size_t>(i - lo)] == 0) continue;
             const double v = grid_value(i, d);
-            if (v > best.value) best = {v, i, true};
+            if (v < least) continue;
+            if (v > best) {
+                // The positions before, at most the best before, lie below the new best by more
+                // than its level, or are kept.
+                const double level = level_.governing(c, static_cast<float>(v));
+                if (best < v - level) count = 0;
+                best = v;
+                least = v - level;
+            }
+            near[count++] = {v, i};
         }
-        return best;
+        ties_.clear();
+        for (std::size_t k = 0; k < count; ++k)
+            if (!(near[k].first < least)) ties_.push_back(near[k]);
     }
 
     // The vehicle for c on the grid of its step through the peak, in both travel directions: the
-    // best position of each is tried against the best so far. A better one gives the row: its
-    // value (times the impact ratio when both loadings of an urban load are placed) and every
-    // other component at the same axles. No positive ordinate: no position gives a positive value.
-    void place_vehicle(int p, int c, int peak, std::vector<float>& best) {
+    // best positions of each (the best and those within its round-off level) are tried against the
+    // best so far, each with its row: its value (times the impact ratio when both loadings of an
+    // urban load are placed) and every other component at the same axles, offered to the set of
+    // ties. No positive ordinate: no position gives a positive value.
+    void place_vehicle(int p, int c, int peak) {
         if (peak < 0) return;
         const DesignVehicle& vehicle = lc_.vehicle;
         const float anchor = line_.w[static_cast<std::size_t>(peak)];
@@ -367,14 +462,10 @@ class LanePlacement {
         ordinates_.reset(line_, p, c, grid, vehicle.step);
         points_that_count(grid, static_cast<int>(std::lround((anchor - grid.offset) / vehicle.step)), p, c);
         for (int d : {1, -1}) {
-            const Position found = best_in_direction(d);
-            const float value = static_cast<float>(found.value * ratio_);
-            if (!found.found || !(value > best[static_cast<std::size_t>(c)])) continue;
-            const float x = grid_abscissa(grid, vehicle.step, found.first_axle);
-            for (int a = 0; a < h4_; ++a)
-                best[static_cast<std::size_t>(a)] =
-                    a == c ? value
-                           : static_cast<float>(vehicle_value(line_, p, a, x, static_cast<float>(d), vehicle) * ratio_);
+            best_in_direction(d, c);
+            for (const auto& [v, i] : ties_)
+                ties_set_.offer(static_cast<float>(v * ratio_),
+                                {p, true, 0, 0, grid_abscissa(grid, vehicle.step, i), static_cast<float>(d)});
         }
     }
 
@@ -390,9 +481,17 @@ class LanePlacement {
     std::vector<SpanLoad> loads_;                     // per span
     std::vector<int> offsets_;                        // per axle: steps behind the first axle
     double total_axles_ = 0;                          // the sum of the axle loads (kN)
+    TieLevel level_;                                  // the line's round-off level
     GridOrdinates& ordinates_;                        // of the sought component on the vehicle's grid
     std::vector<int>& points_;                        // grid points that count, ascending
     std::vector<char>& marks_;                        // first-axle positions to try
+    std::vector<std::pair<double, int>>& ties_;       // the positions within the level of the best
+    std::vector<std::pair<double, int>>& near_;       // the positions near the best while searching
+    TieSet<LaneState> ties_set_;                      // the states of one component that tie
+    std::vector<std::vector<double>> uniform_;        // per lane: the uniform load's values
+    std::vector<double> part_;                        // one span's share of them
+    std::vector<int> near_top_;                       // the points near the top of c's ordinates
+    mutable std::vector<Axle> axles_;                 // the vehicle's axles where a state is evaluated
 };
 
 // The relative deck abscissae of the project's influence files: those of the first file that

@@ -11,8 +11,9 @@ namespace varl::live {
 
 // Crowd (code 0) and train sway force (code 51): a uniform load of unit intensity on exactly the
 // parts of the line where the sought component is positive, for every component and lane; per
-// component the lane with the largest integral is kept (the first on ties) with the integrals of
-// every other component over the same parts (integrate_positive_parts). No lane leaves R to the
+// component the lane with the largest integral is kept (of equal ones within the round-off level,
+// the one whose other integrals are the worse: ties.h) with the integrals of every other component
+// over the same parts (integrate_positive_parts). No lane leaves R to the
 // dispatch's zero rows. Positions stay 0; the dispatch sets every direction flag to 1.
 void place_uniform_load(const LoadContext& context, const LineTable& line, LoadResult& result);
 

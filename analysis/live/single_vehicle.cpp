@@ -24,6 +24,7 @@
 #include "analysis/live/line_grid.h"
 #include "analysis/live/line_sampling.h"
 #include "analysis/live/loaders.h"
+#include "analysis/live/ties.h"
 #include "analysis/runtime/run_stop.h"
 
 namespace varl::live {
@@ -794,19 +795,27 @@ private:
     int first_chunk_ = 0, last_chunk_ = -1;  // the chunks of the nonzero range of Y
 };
 
-// The search over head positions on a view of the tables: at most `trials` trials; the best by
-// strict >. Where the loads reach no nonzero grid ordinate (the head further than their reach from
-// the nonzero part of Y, and for the railway load also further than one spacing of the line's
-// points, which are its zero points there) every trial has the value of the first trial or, past
-// the nonzero part, of the first trial beyond the loads' reach: those trials are the only ones
-// tried, so that the search of a long line whose ordinates vanish far from its peak costs no more
-// than its nonzero part. A block of trials is skipped when its bound is below the floor or not
-// above the best found so far; the floor is the larger of `reach` and the best of the seed trials
-// about the peak (themselves among the trials searched). When the largest value of the trials is
-// at least `reach`, none of a skipped block's trials can be the first of the largest value, so the
-// search keeps the trial that trying them all would keep, ties included; when it is below `reach`
-// the search returns a trial below `reach` (the caller's best so far, which that trial cannot beat).
-Arrangement search(const Pattern& pt, const TravelView& v, int trials, int point_spacing, float reach) {
+// The trials whose values lie within the round-off level of a search's best (the best among
+// them): value, trial.
+using NearTrials = std::vector<std::pair<float, int>>;
+
+// The search over head positions on a view of the tables: at most `trials` trials; into `near`
+// the trials whose values (of component e) are above 0 and at least `reach` less its round-off
+// level (`tie`) and lie within the level of the best of them (the best among them). Where
+// the loads reach no nonzero grid ordinate (the head further than their reach from the nonzero
+// part of Y, and for the railway load also further than one spacing of the line's points, which
+// are its zero points there) every trial has the value of the first trial or, past the nonzero
+// part, of the first trial beyond the loads' reach: those trials are the only ones tried, so that
+// the search of a long line whose ordinates vanish far from its peak costs no more than its
+// nonzero part. A block of trials is skipped when its bound is below the floor less its level or
+// below the best found so far less its level; the floor is the larger of `reach` and the best of
+// the seed trials about the peak (themselves among the trials searched). None of a skipped block's
+// trials can be the largest value or within the level of it, so the search keeps the trials that
+// trying them all would keep; when every trial is below `reach` less its level, none.
+void search(const Pattern& pt, const TravelView& v, int trials, int point_spacing, float reach, const TieLevel& tie,
+            int e, NearTrials& near) {
+    near.clear();
+    if (trials <= 0) return;
     const int advance = pt.steps.model == Model::Train ? pt.advance : 1;
     const int end = v.points() - 1 + pt.overrun;
     const NonzeroRange y = v.nonzero();
@@ -814,29 +823,45 @@ Arrangement search(const Pattern& pt, const TravelView& v, int trials, int point
     const int from = std::max(1, (y.first - lead) / advance);
     const int to = y.last + pt.behind_reach + 2;
     const int last_trial = std::min(trials - 1, std::min(end, to) / advance);
+    const auto level = [&](float x) { return x > 0.0f ? tie.governing(e, x) : 0.0f; };
+    // A trial counts from `least` on: above 0, at least `reach` less its level, and within the
+    // level of the best so far.
+    float best = 0.0f;
+    float least = std::max(std::numeric_limits<float>::denorm_min(), reach - level(reach));
     ZeroCursor zero_cursor;
-    Arrangement best = trials > 0 ? trial_at(pt, v, 0, zero_cursor) : Arrangement{};
+    const auto offer = [&](float value, int trial) {
+        if (value < least) return;
+        if (value > best) {
+            // The trials before, at most the best before, lie below the new best by more than
+            // its level, or are kept.
+            const float f = value - level(value);
+            if (best < f) near.clear();
+            best = value;
+            least = std::max(least, f);
+        }
+        near.emplace_back(value, trial);
+    };
+    offer(trial_value(pt, v, 0, zero_cursor), 0);
     const BlockBound bound(pt, v, y);
     float floor = reach;
     if (bound.available()) {
         ZeroCursor seed_cursor;  // the seeds' heads need not follow the search's order
         for (const int head : bound.seed_heads()) {
             const int trial = head / advance;
-            if (trial >= from && trial <= last_trial) floor = std::max(floor, trial_at(pt, v, trial, seed_cursor).value);
+            if (trial >= from && trial <= last_trial) floor = std::max(floor, trial_value(pt, v, trial, seed_cursor));
         }
     }
+    const float floor_least = floor - level(floor);
     const int block = bound.available() ? kBoundBlock : std::max(last_trial - from + 1, 1);
     for (int first = from; first <= last_trial; first += block) {
         const int last = std::min(first + block - 1, last_trial);
         if (bound.available()) {
             const float most = bound.at_most(first, last, zero_cursor);
-            if (most < floor || most <= best.value) continue;
+            if (most < floor_least || most < least) continue;
         }
-        // Only a trial better than the best is made an arrangement (the same trial again).
-        for (int trial = first; trial <= last; ++trial)
-            if (trial_value(pt, v, trial, zero_cursor) > best.value) best = trial_at(pt, v, trial, zero_cursor);
+        for (int trial = first; trial <= last; ++trial) offer(trial_value(pt, v, trial, zero_cursor), trial);
     }
-    return best;
+    std::erase_if(near, [&](const std::pair<float, int>& t) { return t.first < least; });
 }
 
 // The value of the arrangement for values v (another component at E's grid points).
@@ -911,44 +936,74 @@ private:
     std::vector<float> abscissae_;
 };
 
-// What the loading keeps from line to line of one live load, so that the grids of a line reuse
-// the buffers of the line before: the extracted component, the tables of the lane being tried, of
-// the best lane and of a mirror, and the values of the other components.
-struct Workspace {
-    std::vector<float> component;
-    LineGridTables trial, best, mirrored;
-    GridValues values;
-    std::vector<int> changes;  // the flag changes of the best tables (flag_changes)
+// A state of the pattern for one component: the lane, the travel direction (1 along Z on the
+// lane's own tables, 2 against Z) and the trial of the search.
+struct PatternState {
+    int lane = 0, side = 1, trial = 0;
 };
 
-// The best arrangement of the pattern for component e over every lane, each lane tried in both
-// travel directions for the codes that travel both ways: the axle vehicles against Z on a reversed
-// view of the lane's own tables, the railway loads and trains on the lane's mirrored tables (which
-// reuse the lane's influence line: only the sliding search is repeated). Its tables, in the
-// orientation that won, are left in ws.best (lane -1: no lane is loaded); the tables of a reversed
-// axle vehicle are mirrored once, after the last lane. Of equal values the one along Z wins over one
-// against Z, then the first lane: so a lane's value does not depend on the lane's number, and a
-// model and its mirror end for end give one extreme. Each search reaches for the best over the
-// lanes and directions searched before it (and against Z also for the lane's own value along Z),
-// which its result must beat to count, so that the blocks of trials that cannot are skipped.
+// What the loading keeps from line to line of one live load, so that the grids of a line reuse
+// the buffers of the line before: the extracted component, each lane's own and mirrored tables,
+// the values of the other components, the trials near the best of a search, the states that tie
+// and their values.
+struct Workspace {
+    std::vector<float> component;
+    std::vector<LineGridTables> own, mirrored;
+    std::vector<char> has_mirror;  // per lane: mirrored[p] holds the mirror of own[p]
+    GridValues values;
+    std::vector<int> changes;  // the flag changes of the tables last evaluated (flag_changes)
+    NearTrials near;
+    TieSet<PatternState> ties;
+    std::vector<Arrangement> arrangements;  // of the states that tie
+};
+
+// The values of every component under arrangement a of component e on tables t of lane p: e's
+// own value a.value, the others evaluated on their ordinates at t's grid points.
+void state_row(const Pattern& pt, const LineTable& line, const LineGridTables& t, int p, int e, const Arrangement& a,
+               Workspace& ws, std::vector<float>& row) {
+    const int h4 = line.components;
+    row.resize(at(h4));
+    if (h4 > 1) flag_changes(t, ws.changes);
+    for (int i = 0; i < h4; ++i) {
+        if (i == e) {
+            row[at(i)] = a.value;
+            continue;
+        }
+        const GridValues::Values& v = ws.values.of(line, t, p, i);
+        row[at(i)] = evaluate(pt, t, v.values, v.nonzero, ws.changes, a);
+    }
+}
+
+// The state of the pattern for component e that the row takes, with the tables it stands on (in
+// its orientation).
 struct Extreme {
     Arrangement arrangement;
     int lane = -1;
+    const LineGridTables* tables = nullptr;
 };
 
-Extreme best_over_lanes(const Pattern& pt, const LineTable& line, int e, int trials, int point_spacing,
-                        Workspace& ws) {
-    Extreme best;
-    bool best_mirrored = false;
-    bool best_to_mirror = false;  // ws.best holds the own tables of a lane won against Z
+// The pattern for component e over every lane, each lane tried in both travel directions for the
+// codes that travel both ways: the axle vehicles against Z on a reversed view of the lane's own
+// tables, the railway loads and trains on the lane's mirrored tables (which reuse the lane's
+// influence line: only the sliding search is repeated). Every search offers the trials within the
+// round-off level of its best to the set of ties (TieSet), and reaches for the largest value offered
+// before it less its level, which its trials must reach to count, so that the blocks of trials that
+// cannot are skipped. Of the states within the level of the largest value the row takes the one
+// whose other components are the worse in magnitude (TieLevel::worst; their values are evaluated
+// only as the choice asks for them), so that a lane's number, the direction of the line and the
+// order of the search do not choose it; of exact mirror images, the first offered (the first lane,
+// along Z before against Z, the search's order). Lane -1: no lane is loaded.
+Extreme best_over_lanes(const Pattern& pt, const LineTable& line, const TieLevel& level, int e, int trials,
+                        int point_spacing, Workspace& ws) {
     const bool two_way = pt.code >= kFirstTwoWayCode;
     const bool reversed_view = pt.steps.model == Model::Axles;
     const float wn = line.w.back();
-    // Whether value v of lane p (mirrored or not) goes before the best so far.
-    auto better = [&](float v, bool mirrored) {
-        if (v > best.arrangement.value) return true;
-        return best.lane >= 0 && v == best.arrangement.value && best_mirrored && !mirrored;
-    };
+    const std::size_t lanes = at(line.lanes);
+    if (ws.own.size() < lanes) ws.own.resize(lanes);
+    if (ws.mirrored.size() < lanes) ws.mirrored.resize(lanes);
+    ws.has_mirror.assign(lanes, 0);
+    ws.ties.reset(level, e);
+    const auto reach = [&] { return ws.ties.empty() ? kNoValue : ws.ties.largest(); };
     for (int p = 0; p < line.lanes; ++p) {
         std::vector<float>& c = ws.component;  // prepare_line_grid zeroes its negligible ordinates
         const std::vector<float>& extracted = ws.values.extracted(line, p, e);
@@ -956,38 +1011,60 @@ Extreme best_over_lanes(const Pattern& pt, const LineTable& line, int e, int tri
         const auto peak = std::max_element(c.begin(), c.end());  // the first on ties
         if (!(*peak > kPeakFloor)) continue;
         const float xp = line.w[at(static_cast<int>(peak - c.begin()))];
-        prepare_line_grid(line.w, c, xp, *peak, pt.steps.grid_step, pt.steps.threshold, ws.trial);
-        // A value along Z counts from the best so far on (an equal one wins over a best against Z).
-        const Arrangement a = search(pt, TravelView{ws.trial}, trials, point_spacing, best.arrangement.value);
-        if (two_way) {
-            // Against Z a value counts only above the best so far and the lane's own along Z.
-            const float reach = std::max(best.arrangement.value, a.value);
-            Arrangement m;
-            if (reversed_view) {
-                m = search(pt, TravelView{ws.trial, true, wn}, trials, point_spacing, reach);
-            } else {
-                mirrored_line_grid(ws.trial, wn, ws.mirrored);
-                m = search(pt, TravelView{ws.mirrored}, trials, point_spacing, reach);
-            }
-            if (better(m.value, true) && m.value > a.value) {
-                best = {m, p};
-                best_mirrored = true;
-                best_to_mirror = reversed_view;
-                std::swap(ws.best, reversed_view ? ws.trial : ws.mirrored);
-                continue;
-            }
+        LineGridTables& own = ws.own[at(p)];
+        prepare_line_grid(line.w, c, xp, *peak, pt.steps.grid_step, pt.steps.threshold, own);
+        search(pt, TravelView{own}, trials, point_spacing, reach(), level, e, ws.near);
+        for (const auto& [v, trial] : ws.near) ws.ties.offer(v, {p, 1, trial});
+        if (!two_way) continue;
+        if (reversed_view) {
+            search(pt, TravelView{own, true, wn}, trials, point_spacing, reach(), level, e, ws.near);
+        } else {
+            mirrored_line_grid(own, wn, ws.mirrored[at(p)]);
+            ws.has_mirror[at(p)] = 1;
+            search(pt, TravelView{ws.mirrored[at(p)]}, trials, point_spacing, reach(), level, e, ws.near);
         }
-        if (better(a.value, false)) {
-            best = {a, p};
-            best_mirrored = false;
-            best_to_mirror = false;
-            std::swap(ws.best, ws.trial);
+        for (const auto& [v, trial] : ws.near) ws.ties.offer(v, {p, 2, trial});
+    }
+    Extreme best;
+    const auto& states = ws.ties.states();
+    if (states.empty()) return best;
+    // A state's tables in its orientation (a reversed view's: the lane's mirrored tables, the same
+    // heads), and its arrangement.
+    const auto tables_of = [&](const PatternState& s) -> const LineGridTables& {
+        const std::size_t p = at(s.lane);
+        if (s.side == 1) return ws.own[p];
+        if (!ws.has_mirror[p]) {
+            mirrored_line_grid(ws.own[p], wn, ws.mirrored[p]);
+            ws.has_mirror[p] = 1;
         }
-    }
-    if (best_to_mirror) {
-        mirrored_line_grid(ws.best, wn, ws.mirrored);
-        std::swap(ws.best, ws.mirrored);
-    }
+        return ws.mirrored[p];
+    };
+    const auto arrangement_of = [&](const PatternState& s) {
+        ZeroCursor cursor;
+        const TravelView view = s.side == 2 && reversed_view ? TravelView{ws.own[at(s.lane)], true, wn}
+                                                             : TravelView{tables_of(s)};
+        return trial_at(pt, view, s.trial, cursor);
+    };
+    // Of two or more states, the component values are evaluated as the choice asks for them.
+    const LineGridTables* flagged = nullptr;
+    ws.arrangements.clear();
+    for (const auto& state : states) ws.arrangements.push_back(arrangement_of(state.second));
+    const std::size_t k = level.worst(states.size(), e, ws.ties.largest(), [&](std::size_t i, int m) {
+        const PatternState& s = states[i].second;
+        const Arrangement& a = ws.arrangements[i];
+        if (m == e) return std::fabs(a.value);
+        const LineGridTables& t = tables_of(s);
+        if (flagged != &t) {
+            flag_changes(t, ws.changes);
+            flagged = &t;
+        }
+        const GridValues::Values& v = ws.values.of(line, t, s.lane, m);
+        return std::fabs(evaluate(pt, t, v.values, v.nonzero, ws.changes, a));
+    });
+    const PatternState& s = states[k].second;
+    best.arrangement = ws.arrangements[k];
+    best.lane = s.lane;
+    best.tables = &tables_of(s);
     return best;
 }
 
@@ -1019,20 +1096,17 @@ void load_single_vehicle(const LoadContext& context, const LineTable& line, Load
     Workspace local;
     Workspace& ws = kept != nullptr ? *kept : local;
     ws.values.start_line(line);
+    const TieLevel level(line, context.kind);
+    std::vector<float> row;
     for (int e = 0; e < h4; ++e) {
         result.position[at(e)] = 0;
         result.direction[at(e)] = kAlongZ;
-        const Extreme best = best_over_lanes(pt, line, e, trials, point_spacing, ws);
+        const Extreme best = best_over_lanes(pt, line, level, e, trials, point_spacing, ws);
         if (best.lane < 0) continue;
         const Arrangement& a = best.arrangement;
-        const LineGridTables& tables = ws.best;
-        result.at(e, e) = a.value;
-        if (h4 > 1) flag_changes(tables, ws.changes);
-        for (int i = 0; i < h4; ++i) {
-            if (i == e) continue;
-            const GridValues::Values& v = ws.values.of(line, tables, best.lane, i);
-            result.at(e, i) = evaluate(pt, tables, v.values, v.nonzero, ws.changes, a);
-        }
+        const LineGridTables& tables = *best.tables;
+        state_row(pt, line, tables, best.lane, e, a, ws, row);
+        for (int i = 0; i < h4; ++i) result.at(e, i) = row[at(i)];
         result.position[at(e)] = tables.mirrored ? wn - a.x : a.x;
         result.direction[at(e)] = tables.mirrored ? kAgainstZ : kAlongZ;
         if (a.variant == kSpecial) result.direction[at(e)] = -result.direction[at(e)];

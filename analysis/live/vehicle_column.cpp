@@ -29,6 +29,7 @@
 
 #include "analysis/live/line_sampling.h"
 #include "analysis/live/loaders.h"
+#include "analysis/live/ties.h"
 #include "analysis/live/vehicle_column.h"
 
 namespace varl::live {
@@ -109,11 +110,14 @@ struct Entries {
 };
 
 // The best column of one travel direction on the samples V(1..nV): its total, the heavy
-// vehicle's rear entry and the standard vehicles' rear entries.
+// vehicle's rear entry and the standard vehicles' rear entries; and the heavy vehicle's entries
+// whose columns come within the round-off level of the best (the best among them), with their
+// totals.
 struct Column {
     double total = kNoTotal;
     int heavy = 0;
     std::vector<int> vehicles;
+    std::vector<std::pair<double, int>> near;
 };
 
 // The best column so far for one component: its total, lane, direction, grid and axles (entries
@@ -131,15 +135,17 @@ struct Best {
 }  // namespace
 
 // What the placement keeps from line to line of one live load: the lists of the search, the
-// samples, the columns of both directions, the best and the trial lane's column and the axles of
-// the result. Every buffer is only resized or cleared, so that after the first lines the placement
-// of a line allocates nothing.
+// samples, the columns of a direction, the column being offered, the columns that tie and their
+// values and axles. Every buffer is only resized or cleared, so that after the first lines the
+// placement of a line allocates little.
 struct ColumnWorkspace {
     std::vector<double> standard, forward, backward;  // S, F and G over the searched entries
     std::vector<float> samples, v;                    // the samples as taken; V(0..nV)
-    Column one, two;                                  // the two travel directions
-    Best best, lane;                                  // the best so far; the lane being tried
+    Column one, two;                                  // a direction's best, a column traced
+    Best lane;                                        // the column being offered
     std::vector<Axle> axles;                          // the axles on the samples, by abscissa
+    TieSet<Best> ties;                                // the columns of one component that tie
+    std::vector<std::vector<float>> rows;             // their values
 };
 
 std::shared_ptr<ColumnWorkspace> make_column_workspace() { return std::make_shared<ColumnWorkspace>(); }
@@ -158,11 +164,15 @@ class ColumnSearch {
         : v_(v), k_(k), standard_(ws.standard), forward_(ws.forward), backward_(ws.backward) {}
 
     // v: the samples at 1..nV (entry 0 unused). The column found goes to `best` (its list of
-    // vehicles cleared first).
-    void best_column_on_grid(const std::vector<float>& v, Entries positive, Entries sampled, Column& best) {
+    // vehicles cleared first), with the heavy vehicle's entries whose totals lie within
+    // `level(total)` of the best (best.near).
+    template <class Level>
+    void best_column_on_grid(const std::vector<float>& v, Entries positive, Entries sampled, Column& best,
+                             const Level& level) {
         best.total = kNoTotal;
         best.heavy = 0;
         best.vehicles.clear();
+        best.near.clear();
         values_ = &v;
         n_ = static_cast<int>(v.size()) - 1;
         if (n_ < 1) return;
@@ -174,15 +184,31 @@ class ColumnSearch {
         fill_lists();
         const int j0 = std::max({1, k_.z, readable_from + k_.z, positive.first - k_.b8 - 1});
         const int j1 = std::min({n_, readable_to, positive.last + std::max(k_.z, k_.b9 + k_.a) + 1});
+        double band = 0;
         for (int j = j0; j <= j1; ++j) {
             const double q = heavy_value(j) + (j - k_.b9 >= 1 ? f(j - k_.b9) : 0.0) +
                              (j + k_.b8 <= n_ ? g(j + k_.b8) : 0.0);
             if (q > best.total) {
+                // The entries before lie below the new best by more than its level, or are kept.
+                const double level_at_q = level(q);
+                if (best.total < q - level_at_q) best.near.clear();
                 best.total = q;
                 best.heavy = j;
+                band = level_at_q;
             }
+            if (best.heavy > 0 && q >= best.total - band) best.near.emplace_back(q, j);
         }
+        std::erase_if(best.near, [&](const std::pair<double, int>& t) { return t.first < best.total - band; });
         if (best.heavy > 0) trace_vehicle_positions(best);
+    }
+
+    // The column whose heavy vehicle stands at entry j (after best_column_on_grid on the same
+    // samples) with its total, into `col`.
+    void column_at(int j, double total, Column& col) const {
+        col.total = total;
+        col.heavy = j;
+        col.vehicles.clear();
+        trace_vehicle_positions(col);
     }
 
     // The axles of a column found by best_column_on_grid, in the frame of its samples, into `out`
@@ -282,14 +308,11 @@ class ColumnSearch {
     int first_ = 1, last_ = 0;  // the entries of F and G
 };
 
-// The best column of component c in lane p, over both travel directions (direction 2 on equal
-// totals), into `b` as a candidate for the best so far; total kNoTotal when the lane is not loaded.
-void best_in_lane(const LineTable& line, int p, int c, float s, const ColumnSteps& k, ColumnSearch& search,
-                  ColumnWorkspace& ws, Best& b) {
-    b.total = kNoTotal;
-    b.lane = -1;
-    b.direction = 1;
-    b.axles.clear();
+// The columns of component c in lane p, in both travel directions: of each direction the best
+// and those within the round-off level of it (the heavy vehicle at other entries), each with its
+// axles, offered to the set of ties ws.ties (a column counts only with a total above 0).
+void columns_in_lane(const LineTable& line, int p, int c, float s, const ColumnSteps& k, const TieLevel& level,
+                     ColumnSearch& search, ColumnWorkspace& ws) {
     const PositiveRange r = find_positive_range(line, p, c);
     if (r.peak < 0 || std::fabs(r.h) < kLeastPeak) return;
     // The entries of the positive range and, with the reach of the column about it, of the
@@ -306,68 +329,92 @@ void best_in_lane(const LineTable& line, int p, int c, float s, const ColumnStep
     const Entries sampled{std::max(1, positive.first - margin), std::min(nv, positive.last + margin)};
     const GridSamples grid =
         sample_on_grid(line, p, c, anchor, s, k.z, ws.samples, sampled.first - 1 - k.z, sampled.last - 1 - k.z);
+    const auto band = [&](double q) { return static_cast<double>(level.governing(c, static_cast<float>(q))); };
     std::vector<float>& v = ws.v;
-    v.assign(1, 0.0f);
-    v.insert(v.end(), ws.samples.begin(), ws.samples.end());
-    search.best_column_on_grid(v, positive, sampled, ws.one);
-    reverse_values(std::span<float>(v).subspan(1));
     const auto mirror = [nv](Entries e) { return Entries{nv + 1 - e.last, nv + 1 - e.first}; };
-    search.best_column_on_grid(v, mirror(positive), mirror(sampled), ws.two);
-    const bool second = ws.two.total >= ws.one.total;
-    const Column& cand = second ? ws.two : ws.one;
-    b.total = cand.total;
-    b.lane = p;
-    b.direction = second ? 2 : 1;
-    b.offset = grid.offset;
-    b.samples = nv;
-    b.heavy = cand.heavy;
-    search.axles(cand, b.axles);
-    if (second) {
-        b.heavy = nv + 1 - b.heavy;
-        for (GridAxle& a : b.axles) a.entry = nv + 1 - a.entry;
+    Best& b = ws.lane;
+    for (int direction : {1, 2}) {
+        v.assign(1, 0.0f);
+        v.insert(v.end(), ws.samples.begin(), ws.samples.end());
+        if (direction == 1) {
+            search.best_column_on_grid(v, positive, sampled, ws.one, band);
+        } else {
+            reverse_values(std::span<float>(v).subspan(1));
+            search.best_column_on_grid(v, mirror(positive), mirror(sampled), ws.one, band);
+        }
+        for (const auto& [total, j] : ws.one.near) {
+            const float value = to_float(total);
+            if (!(value > 0.0f) || value < ws.ties.floor()) continue;
+            search.column_at(j, total, ws.two);
+            b.total = total;
+            b.lane = p;
+            b.direction = direction;
+            b.offset = grid.offset;
+            b.samples = nv;
+            b.heavy = j;
+            search.axles(ws.two, b.axles);
+            if (direction == 2) {
+                b.heavy = nv + 1 - b.heavy;
+                for (GridAxle& a : b.axles) a.entry = nv + 1 - a.entry;
+            }
+            ws.ties.offer(value, b);
+        }
     }
+}
+
+// The values of every component of column b for component c (its total at c): each other
+// component under the column's axles that stand on the samples.
+void column_row(const LineTable& line, const Best& b, int c, float s, const ColumnSteps& k, ColumnWorkspace& ws,
+                std::vector<float>& row) {
+    // Entry e stands for g + s (e - 1 - z); an axle counts only on the samples.
+    std::vector<Axle>& axles = ws.axles;
+    axles.clear();
+    for (const GridAxle& a : b.axles)
+        if (a.entry > k.z && a.entry <= b.samples - k.z)
+            axles.push_back({a.load, b.offset + s * static_cast<float>(a.entry - 1 - k.z)});
+    std::sort(axles.begin(), axles.end(), [](const Axle& x, const Axle& y) { return x.x < y.x; });
+    row.resize(static_cast<std::size_t>(line.components));
+    for (int m = 0; m < line.components; ++m)
+        row[static_cast<std::size_t>(m)] = to_float(m == c ? b.total : axle_sum(line, b.lane, m, axles));
 }
 
 }  // namespace
 
 void place_column(const VehicleColumn& column, float s, const LineTable& line, LoadResult& result,
-                  ColumnWorkspace& ws) {
+                  ColumnWorkspace& ws, LineKind kind) {
     const int h4 = line.components;
     if (result.components != h4) throw std::invalid_argument("place_column: result made for another h4");
     const ColumnSteps k = column_steps(column, s);
     ColumnSearch search(column, k, ws);
-    Best& best = ws.best;
+    const TieLevel level(line, kind);
     for (int c = 0; c < h4; ++c) {
-        best.total = 0;
-        best.lane = -1;
-        best.direction = 1;
-        for (int p = 0; p < line.lanes; ++p) {
-            best_in_lane(line, p, c, s, k, search, ws, ws.lane);
-            if (ws.lane.total > best.total) std::swap(best, ws.lane);
-        }
+        ws.ties.reset(level, c);
+        for (int p = 0; p < line.lanes; ++p) columns_in_lane(line, p, c, s, k, level, search, ws);
         const std::size_t cs = static_cast<std::size_t>(c);
-        result.direction[cs] = best.direction;
-        if (best.lane < 0) {
+        const auto& states = ws.ties.states();
+        if (states.empty()) {
+            result.direction[cs] = 1;
             result.position[cs] = 0.0f;
             for (int m = 0; m < h4; ++m) result.at(c, m) = 0.0f;
             continue;
         }
-        // Entry e stands for g + s (e - 1 - z); an axle counts only on the samples.
-        const auto abscissa = [&](int e) { return best.offset + s * static_cast<float>(e - 1 - k.z); };
-        result.position[cs] = abscissa(best.heavy);
-        std::vector<Axle>& axles = ws.axles;
-        axles.clear();
-        for (const GridAxle& a : best.axles)
-            if (a.entry > k.z && a.entry <= best.samples - k.z) axles.push_back({a.load, abscissa(a.entry)});
-        std::sort(axles.begin(), axles.end(), [](const Axle& x, const Axle& y) { return x.x < y.x; });
-        for (int m = 0; m < h4; ++m)
-            result.at(c, m) = to_float(m == c ? best.total : axle_sum(line, best.lane, m, axles));
+        // Of columns within the round-off level of the largest, the one whose other components are
+        // the worse (the first of exact mirror images).
+        if (ws.rows.size() < states.size()) ws.rows.resize(states.size());
+        for (std::size_t m = 0; m < states.size(); ++m) column_row(line, states[m].second, c, s, k, ws, ws.rows[m]);
+        const std::size_t w = level.worst(states.size(), c, ws.ties.largest(), [&](std::size_t i, int m) {
+            return std::fabs(ws.rows[i][static_cast<std::size_t>(m)]);
+        });
+        const Best& best = states[w].second;
+        result.direction[cs] = best.direction;
+        result.position[cs] = best.offset + s * static_cast<float>(best.heavy - 1 - k.z);
+        for (int m = 0; m < h4; ++m) result.at(c, m) = ws.rows[w][static_cast<std::size_t>(m)];
     }
 }
 
-void place_column(const VehicleColumn& column, float s, const LineTable& line, LoadResult& result) {
+void place_column(const VehicleColumn& column, float s, const LineTable& line, LoadResult& result, LineKind kind) {
     ColumnWorkspace ws;
-    place_column(column, s, line, result, ws);
+    place_column(column, s, line, result, ws, kind);
 }
 
 void place_vehicle_column(const LoadContext& context, const LineTable& line, LoadResult& result) {
@@ -378,9 +425,9 @@ void place_vehicle_column(const LoadContext& context, const LineTable& line, Loa
                                     " (code " + std::to_string(context.code) + ") has no prepared vehicle column");
     // The live load's workspace, or one for this line alone where the column came without one.
     if (prepared->workspace) {
-        place_column(prepared->column, context.grid.step, line, result, *prepared->workspace);
+        place_column(prepared->column, context.grid.step, line, result, *prepared->workspace, context.kind);
     } else {
-        place_column(prepared->column, context.grid.step, line, result);
+        place_column(prepared->column, context.grid.step, line, result, context.kind);
     }
 }
 

@@ -90,15 +90,19 @@ std::string column_fault(const VehicleColumn& v);
 
 // The best column for every component of the line (the maximum run): per component, over every
 // lane and both travel directions, the column that gives the largest value; the other components
-// at the same axles. No lane with a positive ordinate, or no column above 0: R = 0, position 0,
-// direction 1. Position: the heavy vehicle's rear axle, relative to the line's first abscissa.
-// The second form keeps its buffers in `workspace` from call to call (one per live load), so that
-// the lines after the first allocate nothing; the first form uses a workspace of its own.
-void place_column(const VehicleColumn& column, float step, const LineTable& line, LoadResult& result);
+// at the same axles. Of columns whose values are equal within the line's round-off level (other
+// lanes, the other direction, the heavy vehicle at other entries; ties.h), the one whose other
+// components are the worse in magnitude, the line's kind telling the forces from the moments. No
+// lane with a positive ordinate, or no column above 0: R = 0, position 0, direction 1. Position:
+// the heavy vehicle's rear axle, relative to the line's first abscissa. The second form keeps its
+// buffers in `workspace` from call to call (one per live load), so that the lines after the first
+// allocate nothing; the first form uses a workspace of its own.
+void place_column(const VehicleColumn& column, float step, const LineTable& line, LoadResult& result,
+                  LineKind kind = LineKind::Forces);
 struct ColumnWorkspace;
 std::shared_ptr<ColumnWorkspace> make_column_workspace();
 void place_column(const VehicleColumn& column, float step, const LineTable& line, LoadResult& result,
-                  ColumnWorkspace& workspace);
+                  ColumnWorkspace& workspace, LineKind kind = LineKind::Forces);
 
 // What the preparation of a vehicle-column live load hands its loader: the column and the
 // workspace its lines share (shared, as the prepared value reaches the loader as const).

@@ -29,8 +29,9 @@ exchanged): its stage reports must give every quantity at the mirrored place as 
 the mirror has it (END_FOR_END: N, Mx, My and the bimoments equal, Qx, Qy, Mz and Md opposite at
 the mirrored ends of the elements along Z; the displacements of the nodes they reach and the
 reactions likewise), tendon.out with
-each tendon's two ends exchanged, the governing values of the live-load report mirrored
-(LIVE_COLUMNS), and every row of the combination report, governing and accompanying values, at the
+each tendon's two ends exchanged, every row of the live-load report, governing and accompanying
+values, mirrored (LIVE_COLUMNS; a row that is an exact mirror-image tie, the model having both
+states with one governing value, is counted apart), and every row of the combination report, governing and accompanying values, at the
 mirrored element ends (a row is one loading state, so the mirror's row is its image). Models with
 members curved in plan are compared as the straight ones are: template.003 curved at R 400 m and at
 R 100 m, each with and without its tendons, curved at R 200 m between straight approach spans, and
@@ -752,10 +753,13 @@ def mirror_check(bin_dir, model, name, base, work):
                     (lateral if column in LATERAL else problems).append(
                         '%s: %s %s %s: %s / mirrored %s' % (report, k[0][:50], k[1], column, va[c], vb[c]))
     problems += mirror_tendons(base, project)
-    # the governing values of the live-load report, across the deck too
-    live, live_lateral = mirror_live(base, project, flipped)
+    # the rows of the live-load report, governing and accompanying values, across the deck too
+    live, live_lateral, live_ties = mirror_live(base, project, flipped)
     combined, combined_inputs = mirror_combination(base, project, flipped)
     problems += lateral + live + live_lateral + combined
+    if live_ties:
+        print('note %s mirrored: %d rows of the live-load report are exact mirror-image ties (every magnitude '
+              'equal, signs the other way), e.g. %s' % (name, len(live_ties), live_ties[0]))
     if combined_inputs:
         print('note %s mirrored: %d rows of the combination report differ in accompanying values where the '
               'live-load report does or the earthquake enters, e.g. %s' % (name, len(combined_inputs),
@@ -784,15 +788,36 @@ LIVE_COLUMNS = {
 }
 
 
+# The accompanying values of a live row are those of its loading state evaluated on the search grid
+# of the governing component, which each model lays through the peak of that component's line; a
+# peak on the jump of a shear-type line at the check section lies on one of two points 0.01 m apart,
+# and the mirror's grid may pass through the other: the state's loads then stand 0.01 m from their
+# image, and an accompanying value may differ by the line's slope over 0.01 m times the load, within
+# 1E-3 of the row's largest value (template.004's Mz 1554.722 / 1554.347 beside Mx 2779.5). A
+# different loading state (a tie taken the other way) differs by a part of the row itself.
+LIVE_GRID_SHIFT = 1.0e-3
+
+
 def mirror_live(base, project, flipped):
-    """The governing values of the live-load report of the mirrored model against the model's own:
-    (differences, differences across the deck)."""
+    """The rows of the live-load report of the mirrored model against the model's own, governing and
+    accompanying values alike (a row is one loading state, so the mirror's row is its image): each
+    value changes as its own column does (END_FOR_END). A row whose governing values agree but whose
+    accompanying values have another sign while every magnitude agrees is an exact mirror-image tie
+    (the model itself has the two states, mirror images of each other, with one governing value) and
+    is counted apart. Returns (differences, differences across the deck, mirror-image ties)."""
     path = os.path.join(base, 'RESULT', LIVE_REPORT)
     if not os.path.exists(path):
-        return [], []
+        return [], [], []
     a, scale = live_records(path, None)
     b, _ = live_records(os.path.join(project, 'RESULT', LIVE_REPORT), None)
-    problems, lateral = [], []
+    problems, lateral, ties = [], [], []
+
+    def agree(x, y, sign, row=0.0):
+        mirrored = repr(sign * float(y.replace('D', 'E')))
+        return same_value(x, mirrored, MIRROR_ROUND_OFF * scale[heading[0]]) or (
+            abs(float(x)) <= 2 * last_digit(x) and abs(float(y)) <= 2 * last_digit(y)) or (
+            abs(float(x) - float(mirrored)) <= LIVE_GRID_SHIFT * row)
+
     for (heading, row, occurrence), values in a.items():
         columns = LIVE_COLUMNS[heading[0]]
         extreme, name = row.split()
@@ -811,13 +836,15 @@ def mirror_live(base, project, flipped):
         if other not in b or c >= len(values) or c >= len(b[other]):
             problems.append('%s: %s %s: no mirrored row' % (LIVE_REPORT, heading, row))
             continue
-        x, y = values[c], b[other][c]
-        mirrored = repr(sign * float(y.replace('D', 'E')))
-        if not same_value(x, mirrored, MIRROR_ROUND_OFF * scale[heading[0]]) and not (
-                abs(float(x)) <= 2 * last_digit(x) and abs(float(y)) <= 2 * last_digit(y)):
-            (lateral if name in LATERAL else problems).append(
-                '%s: %s %s: %s / mirrored %s' % (LIVE_REPORT, heading, row, x, y))
-    return problems, lateral
+        mine, theirs = values[:len(columns)], b[other][:len(columns)]
+        text = '%s: %s %s: %s / mirrored %s' % (LIVE_REPORT, heading, row, ' '.join(mine), ' '.join(theirs))
+        largest = max(abs(float(t.replace('D', 'E'))) for t in mine + theirs)
+        if not agree(values[c], b[other][c], sign):
+            (lateral if name in LATERAL else problems).append(text)
+        elif not all(agree(x, y, END_FOR_END[column], largest) for column, x, y in zip(columns, mine, theirs)):
+            magnitudes = all(agree(x.lstrip('-'), y.lstrip('-'), 1, largest) for x, y in zip(mine, theirs))
+            (ties if magnitudes else problems).append(text)
+    return problems, lateral, ties
 
 
 def mirror_combination(base, project, flipped):

@@ -219,13 +219,14 @@ TEST(LaneVehicle, SimpleSpanAgainstBruteForce) {
 
 TEST(LaneVehicle, CorrespondingValuesAtTheSameAxles) {
     // The row of the midspan moment under the 2004 vehicle: the 140 kN axle at 15 m, the vehicle
-    // from 26.4 m back to 13.6 m (direction 1); the left shear there, by hand:
-    // (30 x 3.6 + 120 x 6.6 + 120 x 8 + 140 x 15 + 140 x 16.4) / 30.
+    // from 26.4 m back to 13.6 m or, the same moment, from 3.6 m to 16.4 m; the row takes the
+    // latter, of the worse left shear, by hand:
+    // (30 x 26.4 + 120 x 23.4 + 120 x 22 + 140 x 15 + 140 x 13.6) / 30 (the former's 208.53).
     const Deck deck(30, 0.1f, {0, 30}, 15, kVehicleOnly);
     const Line line(deck.x, {{kMx, midspan_moment(30)}, {kQy, left_shear(30)}});
     const LoadResult r = place(deck, line, LineKind::Forces);
     EXPECT_NEAR(r.at(kMx, kMx), 2932.0, 0.01);
-    EXPECT_NEAR(r.at(kMx, kQy), (30 * 3.6 + 120 * 6.6 + 120 * 8.0 + 140 * 15.0 + 140 * 16.4) / 30.0, 0.01);
+    EXPECT_NEAR(r.at(kMx, kQy), (30 * 26.4 + 120 * 23.4 + 120 * 22.0 + 140 * 15.0 + 140 * 13.6) / 30.0, 0.01);
 }
 
 TEST(LaneVehicle, AKeptWorkspaceGivesWhatAFreshOneGives) {
@@ -251,9 +252,11 @@ TEST(LaneVehicleAndLane, ClassTwoScalesTheLaneBeforeTheComparison) {
     // 30 m midspan moment: the lane load 3281.25 (class I) or 0.75 x 3281.25 = 2460.94 (class II)
     // against the vehicle's 2932.0, the same for both classes. Class I keeps the lane load, with
     // its left shear: qk over the whole span on 1 - x / 30 (area 15) and 1.2 Pk at midspan (0.5);
-    // class II the vehicle, with the vehicle's left shear (the 140 kN axle at midspan, the vehicle
-    // from 26.4 m back to 13.6 m).
-    const double shear = (30 * 3.6 + 120 * 6.6 + 120 * 8.0 + 140 * 15.0 + 140 * 16.4) / 30.0;
+    // class II the vehicle, a 140 kN axle at midspan. The vehicle from 26.4 m back to 13.6 m and its
+    // mirror image from 3.6 m to 16.4 m give the same moment; the row takes the one of the worse
+    // left shear, the latter: (30 x 26.4 + 120 x 23.4 + 120 x 22.0 + 140 x 15.0 + 140 x 13.6) / 30
+    // (the former 208.53).
+    const double shear = (30 * 26.4 + 120 * 23.4 + 120 * 22.0 + 140 * 15.0 + 140 * 13.6) / 30.0;
     struct Case {
         int code;
         double moment, corresponding;

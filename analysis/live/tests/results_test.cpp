@@ -146,9 +146,10 @@ TEST(LiveResults, HeadsOfALiveLoad) {
     EXPECT_EQ(lines[1], "     单元ELEMENT:  12     端点NODE: J");
 }
 
-TEST(UniformLoad, LaneWithTheLargestIntegralFirstOnTies) {
+TEST(UniformLoad, LaneWithTheLargestIntegralTheWorseRowOnTies) {
     // Two lanes: lane 2 gives component 1 the larger integral (its row holds lane 2's values);
-    // component 2 has equal integrals in both lanes, so lane 1's row stays.
+    // component 2 has equal integrals in both lanes, and lane 2's component 1 (30) is the worse
+    // accompanying value: lane 2's row.
     const std::vector<float> w = {0, 10};
     // O(a, i, p) at a + 2 (i + 2 p).
     const std::vector<float> o = {1, 1, 1, 1,    // lane 1: both components 1 at both ends
@@ -159,7 +160,7 @@ TEST(UniformLoad, LaneWithTheLargestIntegralFirstOnTies) {
     EXPECT_FLOAT_EQ(r.at(0, 0), 30.0f);
     EXPECT_FLOAT_EQ(r.at(0, 1), 10.0f);
     EXPECT_FLOAT_EQ(r.at(1, 1), 10.0f);
-    EXPECT_FLOAT_EQ(r.at(1, 0), 10.0f);  // lane 1's component 1 integral, not lane 2's 30
+    EXPECT_FLOAT_EQ(r.at(1, 0), 30.0f);  // lane 2's component 1 integral, not lane 1's 10
     // A single point: no segment, every integral 0.
     const std::vector<float> one = {0};
     const std::vector<float> o1 = {2, 2};

@@ -19,6 +19,7 @@
 #include "analysis/live/dispatch.h"
 #include "analysis/live/line_grid.h"
 #include "analysis/live/loaders.h"
+#include "analysis/live/tests/line_load.h"
 #include "analysis/testing/support.h"
 
 namespace varl::live {
@@ -56,16 +57,8 @@ struct Line {
 };
 
 LoadResult load(int code, const Line& line, const files::LiveLoadInputFile* input = nullptr) {
-    files::LiveLoadInputFile none;
-    LoadContext ctx;
-    ctx.code = code;
-    ctx.input = input != nullptr ? input : &none;
-    ctx.deck = line.w;
-    ctx.length = line.w.back();
-    ctx.grid = line_grid(ctx.length);
-    LoadResult r(kComponents);
-    dispatch_live_load(*loader_family(code), ctx, line.table(), r);
-    return r;
+    const files::LiveLoadInputFile none;
+    return test::load_on_line(code, line.table(), input != nullptr ? *input : none);
 }
 
 // Simple span l: moment at a, shear beside the left support.

@@ -366,19 +366,21 @@ TEST(VehicleColumnSearch, EdgeCases) {
     const Shape negative = [](float x) { return -1 - x; };
     const Shape one = [](float) { return 1.0f; };
     const Case cases[] = {
-        // Symmetric line and column: equal totals in both directions choose direction 2.
-        {"equal totals", [](VehicleColumn&) {}, 20, {{tent, one}}, 100, 10, 2, 100},
+        // Symmetric line and column: equal totals in both directions, mirror images of each other
+        // (the other component the same): the first met, direction 1.
+        {"equal totals", [](VehicleColumn&) {}, 20, {{tent, one}}, 100, 10, 1, 100},
         // The negative lane is skipped, the other one loaded.
-        {"negative lane skipped", [](VehicleColumn&) {}, 20, {{negative, one}, {tent, one}}, 100, 10, 2, 100},
+        {"negative lane skipped", [](VehicleColumn&) {}, 20, {{negative, one}, {tent, one}}, 100, 10, 1, 100},
         // No lane: R = 0, position 0, direction 1.
         {"every lane skipped", [](VehicleColumn&) {}, 20, {{negative, one}, {negative, one}}, 0, 0, 1, 0},
-        {"h4 = 1", [](VehicleColumn&) {}, 20, {{tent}}, 100, 10, 2, 0},
+        {"h4 = 1", [](VehicleColumn&) {}, 20, {{tent}}, 100, 10, 1, 0},
         // d11 = 0.005 is no second H4 axle.
-        {"d11 = 0.005", [](VehicleColumn& v) { v.offset4 = 0.005f; }, 20, {{tent, one}}, 100, 10, 2, 100},
+        {"d11 = 0.005", [](VehicleColumn& v) { v.offset4 = 0.005f; }, 20, {{tent, one}}, 100, 10, 1, 100},
         // A 2 m line of 1: the rear axle on it, the 50 kN axle 4 m in front off it.
-        // (Both directions give 100: direction 2, the rear axle first found from the far end.)
+        // (Both directions give 100 with the same other component: the first met, direction 1, its
+        // rear axle at the line's start.)
         {"front axle off the end", [](VehicleColumn& v) { v.heavy3 = 50; v.offset3 = 4; }, 2, {{one, one}}, 100,
-         2, 2, 100},
+         0, 1, 100},
         // (x - 8) / 2 on 0..10: a 10 kN rear axle and 100 kN 4 m in front; the front axle on the
         // peak at 10 m with the rear axle off the line at 14 m (100) beats the rear axle on the line
         // at 6 m (-10 + 100).
@@ -425,9 +427,10 @@ TEST(VehicleColumnSearch, DispatchNeedsThePreparedColumn) {
     // its second 120 kN axle at x - 1.4 and its 60 kN axle at x - 5.4, the moment
     // 60 (20 - x) + 60 (x - 1.4) + 30 (x - 5.4) grows with x; beyond 11.4 m it falls
     // (-60 - 60 + 30 per m): 120 x 4.3 + 120 x 5 + 60 x 3 = 1296 kN m at x = 11.4. The standard
-    // vehicles 15.4 m in front and 14 m behind are off the span. Both directions give 1296.
+    // vehicles 15.4 m in front and 14 m behind are off the span. Both directions give 1296, mirror
+    // images of each other with no other component to tell them apart: the first met, direction 1.
     EXPECT_NEAR(r.at(0, 0), 1296, 1e-2);
-    EXPECT_EQ(r.direction[0], 2);
+    EXPECT_EQ(r.direction[0], 1);
 }
 
 }  // namespace
