@@ -331,7 +331,13 @@ struct ZeroCursor {
     if (!(t.x.back() > x) || t.zeros.size() < 3) return last;
     const std::size_t end = t.zeros.size() - 1;
     std::size_t& place = cursor.place;
-    place = std::max<std::size_t>(place, 1);
+    if (place == 0) {
+        // A new cursor finds its place by bisection: the zeros rise along the line.
+        place = static_cast<std::size_t>(
+            std::partition_point(t.zeros.begin() + 1, t.zeros.begin() + static_cast<std::ptrdiff_t>(end),
+                                 [&](float z) { return z < x - kZeroAhead; }) -
+            t.zeros.begin());
+    }
     while (place < end && t.zeros[place] < x - kZeroAhead) ++place;
     if (place == end) return last;
     if (cursor.known != place) {
@@ -431,10 +437,71 @@ void add_shares(const LineGridTables& t, std::span<const float> v, std::span<con
     }
 }
 
+// The shares of the intervals of tables t for values v summed from the line's start, one running
+// sum per sink: entry i holds the shares of intervals 1 .. i as add_shares adds them to a positive
+// sink, a negative sink, and a negative sink that takes no change whose end point is flagged
+// positive (negative_at_positive_end false). A run of intervals lo .. hi then adds
+// C(hi) - C(lo - 1), the sum add_shares takes to the round-off of the running sum (1E-16 of the
+// line's area): where many loading states of one line tie, each is valued at the cost of its runs'
+// ends, not of the intervals they cover.
+struct ShareSums {
+    int base = 0;  // the interval whose entry is the first (entries before it are never read)
+    std::vector<double> positive, negative, negative_ahead;
+};
+// The sums over intervals lo .. hi, the only ones read (every run read lies within them).
+void form_share_sums(const LineGridTables& t, std::span<const float> v, std::span<const int> changes, int lo, int hi,
+                     ShareSums& out) {
+    lo = std::max(lo, 1);
+    hi = std::min(hi, t.points() - 1);
+    out.base = lo - 1;
+    const std::size_t n = static_cast<std::size_t>(std::max(hi - out.base + 1, 1));
+    out.positive.resize(n);
+    out.negative.resize(n);
+    out.negative_ahead.resize(n);
+    out.positive[0] = out.negative[0] = out.negative_ahead[0] = 0.0;
+    const double h = 0.5 * t.step;
+    double positive = 0, negative = 0, ahead = 0;
+    auto change = std::lower_bound(changes.begin(), changes.end(), lo);
+    for (int i = lo; i <= hi; ++i) {
+        if (change != changes.end() && *change == i) {
+            const Shares sh = interval_shares(t, v, i);
+            positive += sh.positive;
+            negative += sh.negative;
+            if (t.flag[at(i)] != kPositivePoint) ahead += sh.negative;
+            ++change;
+        } else {
+            const double trapezoid = h * (static_cast<double>(v[at(i - 1)]) + static_cast<double>(v[at(i)]));
+            const int flag = t.flag[at(i)];
+            if (flag == kPositivePoint) positive += trapezoid;
+            if (flag == kCountedNegative) {
+                negative += trapezoid;
+                ahead += trapezoid;
+            }
+        }
+        const std::size_t k = static_cast<std::size_t>(i - out.base);
+        out.positive[k] = positive;
+        out.negative[k] = negative;
+        out.negative_ahead[k] = ahead;
+    }
+}
+
+// add_shares of the intervals lo .. hi (within those the sums were formed over) from the running
+// sums of their shares.
+void add_share_sums(const ShareSums& c, int lo, int hi, const ShareSinks& sinks) {
+    if (lo > hi) return;
+    const auto run = [&](const std::vector<double>& sum) {
+        return sum[static_cast<std::size_t>(hi - c.base)] - sum[static_cast<std::size_t>(lo - 1 - c.base)];
+    };
+    if (sinks.positive != nullptr) *sinks.positive += run(c.positive);
+    if (sinks.negative != nullptr) *sinks.negative += run(sinks.negative_at_positive_end ? c.negative : c.negative_ahead);
+}
+
 // The railway load's value for values v (nonzero in nz) under an arrangement, with the tables' flags
 // (changing at `changes`, flag_changes).
-double railway_value(const Pattern& pt, const LineGridTables& t, std::span<const float> v, NonzeroRange nz,
-                     std::span<const int> changes, const Arrangement& a) {
+// `add(lo, hi, sinks)` adds the shares of intervals lo .. hi (add_shares or add_share_sums).
+template <class AddShares>
+double railway_value_by(const Pattern& pt, const LineGridTables& t, std::span<const float> v, NonzeroRange nz,
+                        const Arrangement& a, AddShares&& add) {
     RailParts r;
     const int k = a.head;
     for (int j = 0; j < kRailAxles; ++j) {
@@ -451,9 +518,7 @@ double railway_value(const Pattern& pt, const LineGridTables& t, std::span<const
     // the counted negative parts (up to the zero point ahead only those of intervals ending on a
     // point not flagged positive) and beyond the zero point ahead the positive parts.
     const int lo = std::max(1, nz.first), hi = std::min(t.points() - 1, nz.last + 1);
-    const auto part = [&](int from, int to, const ShareSinks& sinks) {
-        add_shares(t, v, changes, std::max(lo, from), std::min(hi, to), sinks);
-    };
+    const auto part = [&](int from, int to, const ShareSinks& sinks) { add(std::max(lo, from), std::min(hi, to), sinks); };
     const int light_end = std::min({e, n, k}), heavy_end_index = std::min(n, k);
     const int zero_end = std::max(k, a.zero_index);
     part(lo, light_end, {&r.light, &r.behind_negative});
@@ -462,6 +527,11 @@ double railway_value(const Pattern& pt, const LineGridTables& t, std::span<const
     part(k + 1, zero_end, {nullptr, &r.ahead_negative, false});
     part(zero_end + 1, hi, {&r.ahead, &r.ahead_negative});
     return r.value(a.variant);
+}
+double railway_value(const Pattern& pt, const LineGridTables& t, std::span<const float> v, NonzeroRange nz,
+                     std::span<const int> changes, const Arrangement& a) {
+    return railway_value_by(pt, t, v, nz, a,
+                            [&](int lo, int hi, const ShareSinks& sinks) { add_shares(t, v, changes, lo, hi, sinks); });
 }
 
 // The geometry of a train with its head at grid index g (which may lie up to the gap past the last
@@ -529,17 +599,24 @@ double train_search_trial(const Pattern& pt, const LineGridTables& t, int g) {
 
 // A train's value for values v: the positive shares (by E's flags, changing at `changes`) of the
 // intervals under the group (u) and outside it or under the blocks (m), with the search's geometry.
-double train_evaluation(const Pattern& pt, const LineGridTables& t, std::span<const float> v, NonzeroRange nz,
-                        std::span<const int> changes, int g) {
+// `add(lo, hi, sinks)` adds the shares of intervals lo .. hi (add_shares or add_share_sums).
+template <class AddShares>
+double train_evaluation_by(const Pattern& pt, const LineGridTables& t, std::span<const float> v, NonzeroRange nz,
+                           int g, AddShares&& add) {
     const TrainPlace p = train_place(pt, t, g);
     double u = 0, m = 0;
     // Intervals beyond the nonzero range of v add nothing.
     const int lo = std::max(p.f + 1, nz.first), hi = std::min(p.e, nz.last + 1);
-    add_shares(t, v, changes, lo, std::min(hi, p.i0), {&m});
-    add_shares(t, v, changes, std::max(lo, p.i0 + 1), std::min(hi, p.head), {&u});
-    add_shares(t, v, changes, std::max(lo, std::max(p.head, p.i0) + 1), hi, {&m});
+    add(lo, std::min(hi, p.i0), ShareSinks{&m});
+    add(std::max(lo, p.i0 + 1), std::min(hi, p.head), ShareSinks{&u});
+    add(std::max(lo, std::max(p.head, p.i0) + 1), hi, ShareSinks{&m});
     const double o = pt.code == kUicUnballasted ? spread_axles(pt, t, v, g) : 0.0;
     return train_value(pt, u, m, o);
+}
+double train_evaluation(const Pattern& pt, const LineGridTables& t, std::span<const float> v, NonzeroRange nz,
+                        std::span<const int> changes, int g) {
+    return train_evaluation_by(pt, t, v, nz, g,
+                               [&](int lo, int hi, const ShareSinks& sinks) { add_shares(t, v, changes, lo, hi, sinks); });
 }
 
 // The head abscissa of a trial (relative to W(1)): Gx(1) + trial x sA.
@@ -875,6 +952,18 @@ float evaluate(const Pattern& pt, const LineGridTables& t, std::span<const float
     }
     return 0;
 }
+// The same with the running sums of the shares of values v (form_share_sums) for the area terms.
+float evaluate(const Pattern& pt, const LineGridTables& t, std::span<const float> v, NonzeroRange nz,
+               const ShareSums& sums, const Arrangement& a) {
+    const auto add = [&](int lo, int hi, const ShareSinks& sinks) { add_share_sums(sums, lo, hi, sinks); };
+    switch (pt.steps.model) {
+    case Model::Tracked: return to_float(tracked_value(pt, t, v, a.head));
+    case Model::Axles: return to_float(axle_sum(pt, v, a.head));
+    case Model::Train: return to_float(train_evaluation_by(pt, t, v, nz, a.head, add));
+    case Model::Railway: return to_float(railway_value_by(pt, t, v, nz, a, add));
+    }
+    return 0;
+}
 
 // The values of the other components on the grids of the kept arrangements of one line, each
 // component of each lane taken once per grid: sought components whose peaks stand on one point
@@ -955,6 +1044,15 @@ struct Workspace {
     NearTrials near;
     TieSet<PatternState> ties;
     std::vector<Arrangement> arrangements;  // of the states that tie
+    // The running sums of shares of the components asked while choosing among ties: per tables,
+    // lane and component (the first `sums_used` entries hold this choice's).
+    struct SumsEntry {
+        const LineGridTables* tables = nullptr;
+        int lane = 0, component = 0;
+        ShareSums sums;
+    };
+    std::vector<SumsEntry> sums;
+    std::size_t sums_used = 0;
 };
 
 // The values of every component under arrangement a of component e on tables t of lane p: e's
@@ -1047,6 +1145,7 @@ Extreme best_over_lanes(const Pattern& pt, const LineTable& line, const TieLevel
     };
     // Of two or more states, the component values are evaluated as the choice asks for them.
     const LineGridTables* flagged = nullptr;
+    ws.sums_used = 0;
     ws.arrangements.clear();
     for (const auto& state : states) ws.arrangements.push_back(arrangement_of(state.second));
     const std::size_t k = level.worst(states.size(), e, ws.ties.largest(), [&](std::size_t i, int m) {
@@ -1059,7 +1158,21 @@ Extreme best_over_lanes(const Pattern& pt, const LineTable& line, const TieLevel
             flagged = &t;
         }
         const GridValues::Values& v = ws.values.of(line, t, s.lane, m);
-        return std::fabs(evaluate(pt, t, v.values, v.nonzero, ws.changes, a));
+        if (pt.steps.model == Model::Tracked || pt.steps.model == Model::Axles)
+            return std::fabs(evaluate(pt, t, v.values, v.nonzero, ws.changes, a));
+        // The area terms from running sums, formed once per tables and component.
+        Workspace::SumsEntry* entry = nullptr;
+        for (std::size_t q = 0; q < ws.sums_used && entry == nullptr; ++q)
+            if (ws.sums[q].tables == &t && ws.sums[q].lane == s.lane && ws.sums[q].component == m) entry = &ws.sums[q];
+        if (entry == nullptr) {
+            if (ws.sums_used == ws.sums.size()) ws.sums.emplace_back();
+            entry = &ws.sums[ws.sums_used++];
+            entry->tables = &t;
+            entry->lane = s.lane;
+            entry->component = m;
+            form_share_sums(t, v.values, ws.changes, v.nonzero.first, v.nonzero.last + 1, entry->sums);
+        }
+        return std::fabs(evaluate(pt, t, v.values, v.nonzero, entry->sums, a));
     });
     const PatternState& s = states[k].second;
     best.arrangement = ws.arrangements[k];

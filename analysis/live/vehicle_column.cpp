@@ -24,6 +24,8 @@
 #include <any>
 #include <memory>
 #include <cmath>
+#include <limits>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -37,6 +39,8 @@ namespace {
 
 // The total of a direction with no heavy-vehicle position.
 constexpr double kNoTotal = -1e20;
+// A search that offers at least this many ties values them along its chains (form_chains).
+constexpr int kChainedTies = 16;
 // A lane whose largest ordinate is below this is not loaded.
 constexpr float kLeastPeak = 1e-9f;
 // The positive range of a line: from the first to the last ordinate of at least this fraction of
@@ -109,43 +113,60 @@ struct Entries {
     int first = 1, last = 0;
 };
 
-// The best column of one travel direction on the samples V(1..nV): its total, the heavy
-// vehicle's rear entry and the standard vehicles' rear entries; and the heavy vehicle's entries
-// whose columns come within the round-off level of the best (the best among them), with their
-// totals.
+// The best column of one travel direction on the samples V(1..nV): its total and the heavy
+// vehicle's rear entry; and the heavy vehicle's entries whose columns come within the round-off
+// level of the best (the best among them), with their totals.
 struct Column {
     double total = kNoTotal;
     int heavy = 0;
-    std::vector<int> vehicles;
     std::vector<std::pair<double, int>> near;
 };
 
-// The best column so far for one component: its total, lane, direction, grid and axles (entries
-// in the frame of the samples as taken, direction 1).
+// One direction's search of one lane, kept for the columns it offered as ties: the frame of its
+// entries (entry e of direction 2 is entry nV + 1 - e of the samples as taken), the trace tables
+// over its entries first .. last (rise: the nearest rise of F at or below an entry, fall: the
+// nearest fall of G at or above it; 0 for none), and per component m, formed as the choice of a
+// tie asks for it, the value of the standard vehicles traced from each entry outward:
+//     L_m(q) = B_m(r) + L_m(r - w),  r = rise(q);     R_m(q) = B_m(r) + R_m(r + w),  r = fall(q),
+// B_m(r) the rear axle at r and the front axle at r - a on component m's ordinates (axles off the
+// samples count 0), the chain ending where no rise or fall is left.
+struct SearchTrace {
+    int lane = 0, direction = 1, samples = 0, first = 1, last = 0;
+    float offset = 0;
+    int heavy_first = 0, heavy_last = 0;  // the heavy vehicle's entries of the ties offered
+    int ties = 0;                         // the ties of the choice that came from this search
+    std::vector<int> rise, fall;
+    // Per component, formed as asked (empty: not formed): L_m and R_m over first .. last, and the
+    // ordinates at entries ordinates_from .. (every axle of a tie's column stands there).
+    std::vector<std::vector<double>> left, right, ordinates;
+    int ordinates_from = 0;
+};
+
+// A column offered as a tie: its total, the search it came from and its heavy vehicle's rear entry
+// in that search's frame.
 struct Best {
     double total = 0;
-    int lane = -1;
-    int direction = 1;
-    float offset = 0;  // g
-    int samples = 0;   // entries nV
+    int trace = 0;
     int heavy = 0;
-    std::vector<GridAxle> axles;
 };
 
 }  // namespace
 
 // What the placement keeps from line to line of one live load: the lists of the search, the
-// samples, the columns of a direction, the column being offered, the columns that tie and their
-// values and axles. Every buffer is only resized or cleared, so that after the first lines the
-// placement of a line allocates little.
+// samples, the columns of a direction, the searches that offered ties and the ties, the axles and
+// values of the column kept. Every buffer is only resized or cleared, so that after the first lines
+// the placement of a line allocates little.
 struct ColumnWorkspace {
     std::vector<double> standard, forward, backward;  // S, F and G over the searched entries
     std::vector<float> samples, v;                    // the samples as taken; V(0..nV)
-    Column one, two;                                  // a direction's best, a column traced
-    Best lane;                                        // the column being offered
-    std::vector<Axle> axles;                          // the axles on the samples, by abscissa
+    Column one;                                       // a direction's best
+    std::vector<SearchTrace> traces;                  // the searches that offered ties (first traces_used)
+    std::size_t traces_used = 0;
     TieSet<Best> ties;                                // the columns of one component that tie
-    std::vector<std::vector<float>> rows;             // their values
+    std::vector<int> vehicles;                        // the standard vehicles of the column kept
+    std::vector<GridAxle> grid_axles;                 // its axles by entry
+    std::vector<Axle> axles;                          // its axles on the samples, by abscissa
+    std::vector<float> values;                        // the ties' values as asked (NaN: not yet formed)
 };
 
 std::shared_ptr<ColumnWorkspace> make_column_workspace() { return std::make_shared<ColumnWorkspace>(); }
@@ -163,15 +184,14 @@ class ColumnSearch {
     ColumnSearch(const VehicleColumn& v, const ColumnSteps& k, ColumnWorkspace& ws)
         : v_(v), k_(k), standard_(ws.standard), forward_(ws.forward), backward_(ws.backward) {}
 
-    // v: the samples at 1..nV (entry 0 unused). The column found goes to `best` (its list of
-    // vehicles cleared first), with the heavy vehicle's entries whose totals lie within
-    // `level(total)` of the best (best.near).
+    // v: the samples at 1..nV (entry 0 unused). The column found goes to `best`, with the heavy
+    // vehicle's entries whose totals lie within `level(total)` of the best (best.near); its
+    // vehicles are traced from the search's tables (trace_tables).
     template <class Level>
     void best_column_on_grid(const std::vector<float>& v, Entries positive, Entries sampled, Column& best,
                              const Level& level) {
         best.total = kNoTotal;
         best.heavy = 0;
-        best.vehicles.clear();
         best.near.clear();
         values_ = &v;
         n_ = static_cast<int>(v.size()) - 1;
@@ -199,32 +219,28 @@ class ColumnSearch {
             if (best.heavy > 0 && q >= best.total - band) best.near.emplace_back(q, j);
         }
         std::erase_if(best.near, [&](const std::pair<double, int>& t) { return t.first < best.total - band; });
-        if (best.heavy > 0) trace_vehicle_positions(best);
     }
 
-    // The column whose heavy vehicle stands at entry j (after best_column_on_grid on the same
-    // samples) with its total, into `col`.
-    void column_at(int j, double total, Column& col) const {
-        col.total = total;
-        col.heavy = j;
-        col.vehicles.clear();
-        trace_vehicle_positions(col);
-    }
-
-    // The axles of a column found by best_column_on_grid, in the frame of its samples, into `out`
-    // (cleared first).
-    void axles(const Column& col, std::vector<GridAxle>& out) const {
-        out.clear();
-        for (int k : col.vehicles) {
-            out.push_back({k, v_.rear});
-            out.push_back({k - k_.a, v_.front});
+    // The trace tables of the last search into t (its entries first_ .. last_): rise[i] the
+    // largest entry q <= first_ + i (q >= max(1, first_)) with F(q) > F(q - 1), fall[i] the smallest
+    // entry q >= first_ + i (q <= last_) with G(q) > G(q + 1), 0 for none. Beyond first_ .. last_ F
+    // and G are constant, so no rise or fall lies there.
+    void trace_tables(SearchTrace& t) const {
+        t.first = first_;
+        t.last = last_;
+        const std::size_t n = first_ <= last_ ? static_cast<std::size_t>(last_ - first_ + 1) : 0;
+        t.rise.resize(n);
+        t.fall.resize(n);
+        int r = 0;
+        for (int q = first_; q <= last_; ++q) {
+            if (q >= 1 && f(q) > f(q - 1)) r = q;
+            t.rise[static_cast<std::size_t>(q - first_)] = r;
         }
-        const int j = col.heavy;
-        out.push_back({j, v_.heavy4});
-        if (k_.has11) out.push_back({j - k_.o11, v_.heavy4});
-        out.push_back({j - k_.o10, v_.heavy3});
-        if (k_.has12) out.push_back({j - k_.o12, v_.heavy3});
-        if (k_.has13) out.push_back({j - k_.o13, v_.heavy5});
+        r = 0;
+        for (int q = last_; q >= first_; --q) {
+            if (g(q) > g(q + 1)) r = q;
+            t.fall[static_cast<std::size_t>(q - first_)] = r;
+        }
     }
 
   private:
@@ -280,24 +296,6 @@ class ColumnSearch {
         }
     }
 
-    // The standard vehicles of the running maxima: walking from the heavy vehicle's gap outward,
-    // an entry holds a vehicle where the list rises over its outer neighbour, and the next one
-    // lies at least w entries further.
-    void trace_vehicle_positions(Column& col) const {
-        int last = 0;
-        for (int q = col.heavy - k_.b9; q >= std::max(1, first_); --q)
-            if (f(q) > f(q - 1) && (last == 0 || last - q >= k_.w)) {
-                col.vehicles.push_back(q);
-                last = q;
-            }
-        last = 0;
-        for (int q = col.heavy + k_.b8; q <= last_; ++q)
-            if (g(q) > g(q + 1) && (last == 0 || q - last >= k_.w)) {
-                col.vehicles.push_back(q);
-                last = q;
-            }
-    }
-
     const VehicleColumn& v_;
     const ColumnSteps& k_;
     std::vector<double>& standard_;
@@ -309,8 +307,9 @@ class ColumnSearch {
 };
 
 // The columns of component c in lane p, in both travel directions: of each direction the best
-// and those within the round-off level of it (the heavy vehicle at other entries), each with its
-// axles, offered to the set of ties ws.ties (a column counts only with a total above 0).
+// and those within the round-off level of it (the heavy vehicle at other entries), offered to the
+// set of ties ws.ties (a column counts only with a total above 0) with the search they came from,
+// whose trace tables are kept (ws.traces).
 void columns_in_lane(const LineTable& line, int p, int c, float s, const ColumnSteps& k, const TieLevel& level,
                      ColumnSearch& search, ColumnWorkspace& ws) {
     const PositiveRange r = find_positive_range(line, p, c);
@@ -332,7 +331,6 @@ void columns_in_lane(const LineTable& line, int p, int c, float s, const ColumnS
     const auto band = [&](double q) { return static_cast<double>(level.governing(c, static_cast<float>(q))); };
     std::vector<float>& v = ws.v;
     const auto mirror = [nv](Entries e) { return Entries{nv + 1 - e.last, nv + 1 - e.first}; };
-    Best& b = ws.lane;
     for (int direction : {1, 2}) {
         v.assign(1, 0.0f);
         v.insert(v.end(), ws.samples.begin(), ws.samples.end());
@@ -342,40 +340,160 @@ void columns_in_lane(const LineTable& line, int p, int c, float s, const ColumnS
             reverse_values(std::span<float>(v).subspan(1));
             search.best_column_on_grid(v, mirror(positive), mirror(sampled), ws.one, band);
         }
+        int trace = -1;
         for (const auto& [total, j] : ws.one.near) {
             const float value = to_float(total);
             if (!(value > 0.0f) || value < ws.ties.floor()) continue;
-            search.column_at(j, total, ws.two);
-            b.total = total;
-            b.lane = p;
-            b.direction = direction;
-            b.offset = grid.offset;
-            b.samples = nv;
-            b.heavy = j;
-            search.axles(ws.two, b.axles);
-            if (direction == 2) {
-                b.heavy = nv + 1 - b.heavy;
-                for (GridAxle& a : b.axles) a.entry = nv + 1 - a.entry;
+            if (trace < 0) {
+                if (ws.traces_used == ws.traces.size()) ws.traces.emplace_back();
+                trace = static_cast<int>(ws.traces_used++);
+                SearchTrace& t = ws.traces[static_cast<std::size_t>(trace)];
+                t.lane = p;
+                t.direction = direction;
+                t.samples = nv;
+                t.offset = grid.offset;
+                t.heavy_first = t.heavy_last = j;
+                for (auto& m : t.left) m.clear();
+                for (auto& m : t.right) m.clear();
+                for (auto& m : t.ordinates) m.clear();
+                search.trace_tables(t);
             }
-            ws.ties.offer(value, b);
+            SearchTrace& t = ws.traces[static_cast<std::size_t>(trace)];
+            t.heavy_first = std::min(t.heavy_first, j);
+            t.heavy_last = std::max(t.heavy_last, j);
+            ws.ties.offer(value, Best{total, trace, j});
         }
     }
 }
 
-// The values of every component of column b for component c (its total at c): each other
-// component under the column's axles that stand on the samples.
-void column_row(const LineTable& line, const Best& b, int c, float s, const ColumnSteps& k, ColumnWorkspace& ws,
-                std::vector<float>& row) {
-    // Entry e stands for g + s (e - 1 - z); an axle counts only on the samples.
-    std::vector<Axle>& axles = ws.axles;
-    axles.clear();
-    for (const GridAxle& a : b.axles)
-        if (a.entry > k.z && a.entry <= b.samples - k.z)
-            axles.push_back({a.load, b.offset + s * static_cast<float>(a.entry - 1 - k.z)});
-    std::sort(axles.begin(), axles.end(), [](const Axle& x, const Axle& y) { return x.x < y.x; });
-    row.resize(static_cast<std::size_t>(line.components));
-    for (int m = 0; m < line.components; ++m)
-        row[static_cast<std::size_t>(m)] = to_float(m == c ? b.total : axle_sum(line, b.lane, m, axles));
+// The standard vehicles of a column of search t whose heavy vehicle's rear axle stands at entry j:
+// walking from the heavy vehicle's gap outward, an entry holds a vehicle where the list rises over
+// its outer neighbour, and the next one lies at least w entries further; the walk jumps from rise to
+// rise through the trace tables, so it costs the vehicles, not the entries passed. Into `out`
+// (cleared first): those in front by falling entry, then those behind by rising entry.
+void trace_vehicles(const SearchTrace& t, const ColumnSteps& k, int j, std::vector<int>& out) {
+    out.clear();
+    if (t.first > t.last) return;
+    const int lo = std::max(1, t.first);
+    for (int q = std::min(j - k.b9, t.last); q >= lo;) {
+        const int r = t.rise[static_cast<std::size_t>(q - t.first)];
+        if (r == 0) break;
+        out.push_back(r);
+        q = r - k.w;
+    }
+    for (int q = std::max(j + k.b8, t.first); q <= t.last;) {
+        const int r = t.fall[static_cast<std::size_t>(q - t.first)];
+        if (r == 0) break;
+        out.push_back(r);
+        q = r + k.w;
+    }
+}
+
+// The heavy vehicle's axles with its rear axle at entry j, each by entry and load, given to
+// `axle(entry, load)`.
+template <class AxleAt>
+void heavy_axles(const VehicleColumn& v, const ColumnSteps& k, int j, AxleAt&& axle) {
+    axle(j, v.heavy4);
+    if (k.has11) axle(j - k.o11, v.heavy4);
+    axle(j - k.o10, v.heavy3);
+    if (k.has12) axle(j - k.o12, v.heavy3);
+    if (k.has13) axle(j - k.o13, v.heavy5);
+}
+
+// Entry e of search t on the samples as taken (direction 2 counts from the other end), and
+// whether an axle there stands on the samples (z < e <= nV - z).
+int sample_entry(const SearchTrace& t, int e) { return t.direction == 1 ? e : t.samples + 1 - e; }
+bool on_samples(const SearchTrace& t, const ColumnSteps& k, int e) { return e > k.z && e <= t.samples - k.z; }
+// The abscissa entry e of search t stands for: g + s (E - 1 - z), E its entry on the samples.
+float entry_abscissa(const SearchTrace& t, const ColumnSteps& k, float s, int e) {
+    return t.offset + s * static_cast<float>(sample_entry(t, e) - 1 - k.z);
+}
+
+// The axles of the column of search t with its heavy vehicle at entry j, on the samples, by
+// abscissa, into ws.axles (the column's vehicles and axles through ws.vehicles and ws.grid_axles).
+void column_axles(const VehicleColumn& v, const SearchTrace& t, const ColumnSteps& k, float s, int j,
+                  ColumnWorkspace& ws) {
+    trace_vehicles(t, k, j, ws.vehicles);
+    std::vector<GridAxle>& g = ws.grid_axles;
+    g.clear();
+    for (int q : ws.vehicles) {
+        g.push_back({q, v.rear});
+        g.push_back({q - k.a, v.front});
+    }
+    heavy_axles(v, k, j, [&](int e, float load) { g.push_back({e, load}); });
+    ws.axles.clear();
+    for (const GridAxle& a : g) {
+        const int e = sample_entry(t, a.entry);
+        if (e > k.z && e <= t.samples - k.z)
+            ws.axles.push_back({a.load, t.offset + s * static_cast<float>(e - 1 - k.z)});
+    }
+    std::sort(ws.axles.begin(), ws.axles.end(), [](const Axle& x, const Axle& y) { return x.x < y.x; });
+}
+
+// The ordinates of component m at the entries of search t that a tie's axles can stand on, and L_m
+// and R_m (SearchTrace), formed once: one sweep along the entries.
+void form_chains(const LineTable& line, const VehicleColumn& v, const ColumnSteps& k, float s, int m, SearchTrace& t) {
+    const std::size_t cm = static_cast<std::size_t>(m);
+    if (t.left.size() <= cm) {
+        t.left.resize(cm + 1);
+        t.right.resize(cm + 1);
+        t.ordinates.resize(cm + 1);
+    }
+    if (!t.ordinates[cm].empty()) return;
+    // Every axle: a standard vehicle's at q and q - a (q in first .. last), the heavy vehicle's at
+    // j - z .. j.
+    const int from = std::min(t.first - k.a, t.heavy_first - k.z);
+    const int to = std::max(t.last, t.heavy_last);
+    t.ordinates_from = from;
+    std::vector<double>& y = t.ordinates[cm];
+    y.resize(static_cast<std::size_t>(to - from + 1));
+    int cursor = 1;
+    // Entries rise along the line in direction 1 and fall in direction 2: the cursor walks either way.
+    for (int e = from; e <= to; ++e)
+        y[static_cast<std::size_t>(e - from)] =
+            on_samples(t, k, e) ? static_cast<double>(interpolate_ordinate(line, t.lane, m, entry_abscissa(t, k, s, e), cursor))
+                                : 0.0;
+    if (t.first > t.last) return;
+    const auto ordinate = [&](int e) { return y[static_cast<std::size_t>(e - from)]; };
+    const auto vehicle = [&](int q) {
+        return static_cast<double>(v.rear) * ordinate(q) + static_cast<double>(v.front) * ordinate(q - k.a);
+    };
+    const std::size_t n = static_cast<std::size_t>(t.last - t.first + 1);
+    std::vector<double>& left = t.left[cm];
+    std::vector<double>& right = t.right[cm];
+    left.assign(n, 0.0);
+    right.assign(n, 0.0);
+    const int lo = std::max(1, t.first);
+    for (int q = t.first; q <= t.last; ++q) {
+        const int r = t.rise[static_cast<std::size_t>(q - t.first)];
+        if (r == 0) continue;
+        const double before = r - k.w >= lo ? left[static_cast<std::size_t>(r - k.w - t.first)] : 0.0;
+        left[static_cast<std::size_t>(q - t.first)] = vehicle(r) + before;
+    }
+    for (int q = t.last; q >= t.first; --q) {
+        const int r = t.fall[static_cast<std::size_t>(q - t.first)];
+        if (r == 0) continue;
+        const double after = r + k.w <= t.last ? right[static_cast<std::size_t>(r + k.w - t.first)] : 0.0;
+        right[static_cast<std::size_t>(q - t.first)] = vehicle(r) + after;
+    }
+}
+
+// Component m under the column of search t with its heavy vehicle at entry j: the heavy vehicle's
+// axles plus L_m and R_m from the gaps beside it. The same axles as column_axles summed in another
+// order, which moves the sum by its round-off only, far below the levels of a tie.
+double chain_value(const LineTable& line, const VehicleColumn& v, const ColumnSteps& k, float s, int m, int j,
+                   SearchTrace& t) {
+    form_chains(line, v, k, s, m, t);
+    const std::vector<double>& y = t.ordinates[static_cast<std::size_t>(m)];
+    double sum = 0;
+    heavy_axles(v, k, j, [&](int e, float load) {
+        sum += static_cast<double>(load) * y[static_cast<std::size_t>(e - t.ordinates_from)];
+    });
+    if (t.first > t.last) return sum;
+    const int q0 = std::min(j - k.b9, t.last), q1 = std::max(j + k.b8, t.first);
+    if (q0 >= std::max(1, t.first)) sum += t.left[static_cast<std::size_t>(m)][static_cast<std::size_t>(q0 - t.first)];
+    if (q1 <= t.last) sum += t.right[static_cast<std::size_t>(m)][static_cast<std::size_t>(q1 - t.first)];
+    return sum;
 }
 
 }  // namespace
@@ -389,6 +507,7 @@ void place_column(const VehicleColumn& column, float s, const LineTable& line, L
     const TieLevel level(line, kind);
     for (int c = 0; c < h4; ++c) {
         ws.ties.reset(level, c);
+        ws.traces_used = 0;
         for (int p = 0; p < line.lanes; ++p) columns_in_lane(line, p, c, s, k, level, search, ws);
         const std::size_t cs = static_cast<std::size_t>(c);
         const auto& states = ws.ties.states();
@@ -399,16 +518,43 @@ void place_column(const VehicleColumn& column, float s, const LineTable& line, L
             continue;
         }
         // Of columns within the round-off level of the largest, the one whose other components are
-        // the worse (the first of exact mirror images).
-        if (ws.rows.size() < states.size()) ws.rows.resize(states.size());
-        for (std::size_t m = 0; m < states.size(); ++m) column_row(line, states[m].second, c, s, k, ws, ws.rows[m]);
-        const std::size_t w = level.worst(states.size(), c, ws.ties.largest(), [&](std::size_t i, int m) {
-            return std::fabs(ws.rows[i][static_cast<std::size_t>(m)]);
-        });
+        // the worse (the first of exact mirror images). A column's values are formed as the choice
+        // asks for them, along the chains of its search: where a line's values tie over a long
+        // stretch, every heavy position there is a tie.
+        const std::size_t n = states.size();
+        // A search with few ties values each by its axles (as its row would be); one with many along
+        // its chains, at the cost of one sweep over its entries per component asked.
+        std::size_t w = 0;
+        if (n > 1) {
+            for (std::size_t t = 0; t < ws.traces_used; ++t) ws.traces[t].ties = 0;
+            for (const auto& state : states) ++ws.traces[static_cast<std::size_t>(state.second.trace)].ties;
+            ws.values.assign(n * static_cast<std::size_t>(h4), std::numeric_limits<float>::quiet_NaN());
+            w = level.worst(n, c, ws.ties.largest(), [&](std::size_t i, int m) {
+                const Best& b = states[i].second;
+                if (m == c) return std::fabs(to_float(b.total));
+                float* row = &ws.values[i * static_cast<std::size_t>(h4)];
+                float& value = row[m];
+                if (std::isnan(value)) {
+                    SearchTrace& t = ws.traces[static_cast<std::size_t>(b.trace)];
+                    if (t.ties >= kChainedTies) {
+                        value = to_float(chain_value(line, column, k, s, m, b.heavy, t));
+                    } else {
+                        column_axles(column, t, k, s, b.heavy, ws);
+                        for (int q = 0; q < h4; ++q)
+                            if (q != c) row[q] = to_float(axle_sum(line, t.lane, q, ws.axles));
+                    }
+                }
+                return std::fabs(value);
+            });
+        }
+        // The row of the column kept: each other component under its axles that stand on the samples.
         const Best& best = states[w].second;
-        result.direction[cs] = best.direction;
-        result.position[cs] = best.offset + s * static_cast<float>(best.heavy - 1 - k.z);
-        for (int m = 0; m < h4; ++m) result.at(c, m) = ws.rows[w][static_cast<std::size_t>(m)];
+        const SearchTrace& t = ws.traces[static_cast<std::size_t>(best.trace)];
+        column_axles(column, t, k, s, best.heavy, ws);
+        result.direction[cs] = t.direction;
+        result.position[cs] = t.offset + s * static_cast<float>(sample_entry(t, best.heavy) - 1 - k.z);
+        for (int m = 0; m < h4; ++m)
+            result.at(c, m) = to_float(m == c ? best.total : axle_sum(line, t.lane, m, ws.axles));
     }
 }
 
