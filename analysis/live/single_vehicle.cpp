@@ -43,6 +43,9 @@ void check_user_vehicle(const files::LiveLoadInputFile& input, std::size_t live_
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 constexpr int kUserVehicle = 100;
+// A lane and direction with at least this many states that tie values them from running sums of
+// the interval shares (form_share_sums).
+constexpr int kSummedTies = 16;
 constexpr int kFirstTrailer = 8, kLastTrailer = 10;
 // The codes searched in both travel directions.
 constexpr int kFirstTwoWayCode = 50;
@@ -1040,7 +1043,21 @@ struct Workspace {
     std::vector<LineGridTables> own, mirrored;
     std::vector<char> has_mirror;  // per lane: mirrored[p] holds the mirror of own[p]
     GridValues values;
-    std::vector<int> changes;  // the flag changes of the tables last evaluated (flag_changes)
+    // The flag changes of the tables evaluated since the lanes' tables were last formed
+    // (flag_changes), each kept with its tables (the first changes_used entries).
+    std::vector<std::pair<const LineGridTables*, std::vector<int>>> changes;
+    std::size_t changes_used = 0;
+    // The flag changes of tables t, found once.
+    const std::vector<int>& flag_changes_of(const LineGridTables& t) {
+        for (std::size_t i = 0; i < changes_used; ++i)
+            if (changes[i].first == &t) return changes[i].second;
+        if (changes_used == changes.size()) changes.emplace_back();
+        auto& entry = changes[changes_used++];
+        entry.first = &t;
+        flag_changes(t, entry.second);
+        return entry.second;
+    }
+    std::vector<int> group_states;  // the states that tie per lane and direction
     NearTrials near;
     TieSet<PatternState> ties;
     std::vector<Arrangement> arrangements;  // of the states that tie
@@ -1061,14 +1078,18 @@ void state_row(const Pattern& pt, const LineTable& line, const LineGridTables& t
                Workspace& ws, std::vector<float>& row) {
     const int h4 = line.components;
     row.resize(at(h4));
-    if (h4 > 1) flag_changes(t, ws.changes);
+    if (h4 < 2) {
+        row[at(e)] = a.value;
+        return;
+    }
+    const std::vector<int>& changes = ws.flag_changes_of(t);
     for (int i = 0; i < h4; ++i) {
         if (i == e) {
             row[at(i)] = a.value;
             continue;
         }
         const GridValues::Values& v = ws.values.of(line, t, p, i);
-        row[at(i)] = evaluate(pt, t, v.values, v.nonzero, ws.changes, a);
+        row[at(i)] = evaluate(pt, t, v.values, v.nonzero, changes, a);
     }
 }
 
@@ -1100,6 +1121,7 @@ Extreme best_over_lanes(const Pattern& pt, const LineTable& line, const TieLevel
     if (ws.own.size() < lanes) ws.own.resize(lanes);
     if (ws.mirrored.size() < lanes) ws.mirrored.resize(lanes);
     ws.has_mirror.assign(lanes, 0);
+    ws.changes_used = 0;  // the lanes' tables are formed again below
     ws.ties.reset(level, e);
     const auto reach = [&] { return ws.ties.empty() ? kNoValue : ws.ties.largest(); };
     for (int p = 0; p < line.lanes; ++p) {
@@ -1143,23 +1165,26 @@ Extreme best_over_lanes(const Pattern& pt, const LineTable& line, const TieLevel
                                                              : TravelView{tables_of(s)};
         return trial_at(pt, view, s.trial, cursor);
     };
-    // Of two or more states, the component values are evaluated as the choice asks for them.
-    const LineGridTables* flagged = nullptr;
+    // Of two or more states, the component values are evaluated as the choice asks for them: of a
+    // lane and direction with few states each state's areas by its runs, of one with many from the
+    // running sums of the shares.
     ws.sums_used = 0;
     ws.arrangements.clear();
-    for (const auto& state : states) ws.arrangements.push_back(arrangement_of(state.second));
+    ws.group_states.assign(2 * lanes, 0);
+    for (const auto& state : states) {
+        ws.arrangements.push_back(arrangement_of(state.second));
+        ++ws.group_states[2 * at(state.second.lane) + at(state.second.side - 1)];
+    }
     const std::size_t k = level.worst(states.size(), e, ws.ties.largest(), [&](std::size_t i, int m) {
         const PatternState& s = states[i].second;
         const Arrangement& a = ws.arrangements[i];
         if (m == e) return std::fabs(a.value);
         const LineGridTables& t = tables_of(s);
-        if (flagged != &t) {
-            flag_changes(t, ws.changes);
-            flagged = &t;
-        }
+        const std::vector<int>& changes = ws.flag_changes_of(t);
         const GridValues::Values& v = ws.values.of(line, t, s.lane, m);
-        if (pt.steps.model == Model::Tracked || pt.steps.model == Model::Axles)
-            return std::fabs(evaluate(pt, t, v.values, v.nonzero, ws.changes, a));
+        if (pt.steps.model == Model::Tracked || pt.steps.model == Model::Axles ||
+            ws.group_states[2 * at(s.lane) + at(s.side - 1)] < kSummedTies)
+            return std::fabs(evaluate(pt, t, v.values, v.nonzero, changes, a));
         // The area terms from running sums, formed once per tables and component.
         Workspace::SumsEntry* entry = nullptr;
         for (std::size_t q = 0; q < ws.sums_used && entry == nullptr; ++q)
@@ -1170,7 +1195,7 @@ Extreme best_over_lanes(const Pattern& pt, const LineTable& line, const TieLevel
             entry->tables = &t;
             entry->lane = s.lane;
             entry->component = m;
-            form_share_sums(t, v.values, ws.changes, v.nonzero.first, v.nonzero.last + 1, entry->sums);
+            form_share_sums(t, v.values, changes, v.nonzero.first, v.nonzero.last + 1, entry->sums);
         }
         return std::fabs(evaluate(pt, t, v.values, v.nonzero, entry->sums, a));
     });

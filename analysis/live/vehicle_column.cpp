@@ -231,15 +231,20 @@ class ColumnSearch {
         const std::size_t n = first_ <= last_ ? static_cast<std::size_t>(last_ - first_ + 1) : 0;
         t.rise.resize(n);
         t.fall.resize(n);
+        // F(first_ - 1) = 0 and G(last_ + 1) = 0 (first_ >= 1).
         int r = 0;
-        for (int q = first_; q <= last_; ++q) {
-            if (q >= 1 && f(q) > f(q - 1)) r = q;
-            t.rise[static_cast<std::size_t>(q - first_)] = r;
+        double before = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (forward_[i] > before) r = first_ + static_cast<int>(i);
+            before = forward_[i];
+            t.rise[i] = r;
         }
         r = 0;
-        for (int q = last_; q >= first_; --q) {
-            if (g(q) > g(q + 1)) r = q;
-            t.fall[static_cast<std::size_t>(q - first_)] = r;
+        double after = 0;
+        for (std::size_t i = n; i-- > 0;) {
+            if (backward_[i] > after) r = first_ + static_cast<int>(i);
+            after = backward_[i];
+            t.fall[i] = r;
         }
     }
 

@@ -68,6 +68,15 @@ TEST(LiveTies, TheWorseAccompanyingValuesWhicheverWayTheLineRuns) {
     // A user column whose standard vehicles weigh nothing: its heavy vehicle, 200 kN with 100 kN
     // 4 m in front.
     const VehicleColumn column = user_column(101, {0, 0, 100, 200, 0}, {1, 10, 5, 5, 4});
+    // A column whose standard vehicles are single 50 kN axles (the front axle weighs nothing), at
+    // least 12 m apart, 6 m from the heavy vehicle's rear axle on either side. Travelling toward
+    // smaller x with its rear axle at j the column gives N = 410 for j in 9 .. 11 and 19 .. 23 (a
+    // standard vehicle moving onto a ramp as another leaves the other ramp, 10 kN per metre each
+    // way): at j = 23 the vehicles stand at 5, 17 and 29 (N 0.2), the heavy vehicle at 19 and 23,
+    // N = 300 + 50 + 50 + 10, and Mx = (200 x 23 + 100 x 19 + 50 (5 + 17 + 29)) / 30 = 9050 / 30,
+    // the worst of the ties (at j = 9: 4550 / 30; the other direction mirrors them, 13500 - 4550
+    // and 13500 - 9050 over 30).
+    const VehicleColumn vehicles = user_column(102, {0, 50, 100, 200, 0}, {1, 12, 6, 6, 4});
     const std::vector<Case> cases = {
         // Crowd of unit intensity on two lanes with one N: the lane whose Mx is the larger,
         // N = the trapezoid's area 25, Mx = 30 / 2 (lane 2; lane 1 has half of it).
@@ -88,6 +97,13 @@ TEST(LiveTies, TheWorseAccompanyingValuesWhicheverWayTheLineRuns) {
              return out;
          },
          300.0, 7100.0 / 30.0},
+        {"user column with standard vehicles",
+         [&](bool r) {
+             LoadResult out(kComponents);
+             place_column(vehicles, line_grid(kLength).step, Line(r).table(), out);
+             return out;
+         },
+         410.0, 9050.0 / 30.0},
         // The railway standard load and LM71 cover the whole line: by the symmetry alone.
         {"railway standard load", [&](bool r) { return load(50, Line(r), none); }, 0, 0},
         {"LM71", [&](bool r) { return load(60, Line(r), none); }, 0, 0},
