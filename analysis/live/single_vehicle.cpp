@@ -44,8 +44,8 @@ std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 constexpr int kUserVehicle = 100;
 // A lane and direction with at least this many states that tie values them from running sums of
-// the interval shares (form_share_sums).
-constexpr int kSummedTies = 16;
+// the interval shares (form_share_sums), which cost about what one state's runs cost.
+constexpr int kSummedTies = 2;
 constexpr int kFirstTrailer = 8, kLastTrailer = 10;
 // The codes searched in both travel directions.
 constexpr int kFirstTwoWayCode = 50;
@@ -1159,8 +1159,14 @@ Extreme best_over_lanes(const Pattern& pt, const LineTable& line, const TieLevel
         }
         return ws.mirrored[p];
     };
+    // The states of one lane and direction come in the order of their trials, as the search met
+    // them: one cursor walks on over them (a new one where the order breaks).
+    ZeroCursor cursor;
+    const PatternState* previous = nullptr;
     const auto arrangement_of = [&](const PatternState& s) {
-        ZeroCursor cursor;
+        if (previous == nullptr || previous->lane != s.lane || previous->side != s.side || previous->trial > s.trial)
+            cursor = ZeroCursor{};
+        previous = &s;
         const TravelView view = s.side == 2 && reversed_view ? TravelView{ws.own[at(s.lane)], true, wn}
                                                              : TravelView{tables_of(s)};
         return trial_at(pt, view, s.trial, cursor);
