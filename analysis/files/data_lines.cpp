@@ -53,6 +53,10 @@ DataFileStamp data_file_stamp(std::string_view bytes) {
     return s;
 }
 
+DataFileStamp data_file_stamp(const DataReading& r) {
+    return {r.lines, r.fingerprint.bytes, r.fingerprint.sha256};
+}
+
 std::optional<DataFileStamp> data_file_stamp_of(const std::string& path_fs, std::size_t max_bytes) {
     std::ifstream in(path_fs, std::ios::binary);
     if (!in) return std::nullopt;

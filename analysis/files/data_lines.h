@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/checked_data.h"
+
 namespace varl::files {
 
 inline constexpr std::string_view kDataLinesFileName = "\\temp\\1-2.lin";
@@ -98,6 +100,8 @@ struct DataFileStamp {
     bool operator==(const DataFileStamp&) const = default;
 };
 DataFileStamp data_file_stamp(std::string_view bytes);
+// The stamp of a data file as a reading of it found it (the same figures, without reading it again).
+DataFileStamp data_file_stamp(const DataReading& r);
 // The stamp of the file at `path_fs`, read whole; nothing when it cannot be read or is larger than
 // `max_bytes`.
 std::optional<DataFileStamp> data_file_stamp_of(const std::string& path_fs, std::size_t max_bytes);
