@@ -159,8 +159,13 @@ std::optional<DataFingerprint> fingerprint_of(int fd, long* lines = nullptr) {
         sha.update(buffer.get(), static_cast<std::size_t>(n));
         bytes += static_cast<std::uint64_t>(n);
         if (lines != nullptr) {
-            line_feeds += std::count(buffer.get(), buffer.get() + n, static_cast<unsigned char>('\n'));
-            last = buffer[static_cast<std::size_t>(n) - 1];
+            const unsigned char* p = buffer.get();
+            const unsigned char* const end = p + n;
+            while ((p = static_cast<const unsigned char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
+                ++line_feeds;
+                ++p;
+            }
+            last = end[-1];
         }
     }
     if (lines != nullptr) *lines = line_feeds + (last != '\n' ? 1 : 0);

@@ -99,13 +99,33 @@ std::span<const long> DataLines::value_lines(std::string_view name) const {
 
 std::string format_data_lines(const DataLines& d) {
     const DataFileStamp& f = d.data_file();
-    std::string text = std::string(kDataLinesHeader) + "\n" + std::string(kDataLinesDataWord) + " " +
-                       std::to_string(f.lines) + " " + std::to_string(f.bytes) + " " + f.sha256 + "\n";
+    const std::string head = std::string(kDataLinesHeader) + "\n" + std::string(kDataLinesDataWord) + " " +
+                             std::to_string(f.lines) + " " + std::to_string(f.bytes) + " " + f.sha256 + "\n";
+    // The text's size first, so that it is allocated once: on a large model it is, with the items,
+    // the most memory the input check holds at any time.
+    char digits[std::numeric_limits<long>::digits10 + 2];
+    const auto decimal = [&digits](long v) {
+        return std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, std::end(digits), v).ptr - digits));
+    };
+    std::size_t size = head.size();
     for (const auto& [key, lines] : d.items()) {
         if (lines.empty()) continue;
-        text += std::string(kDataItemWords[static_cast<std::size_t>(key.first)]) + " " + key.second;
-        for (const long l : lines) text += " " + std::to_string(l);
-        text += "\n";
+        size += kDataItemWords[static_cast<std::size_t>(key.first)].size() + 1 + key.second.size() + 1;
+        for (const long l : lines) size += 1 + decimal(l).size();
+    }
+    std::string text;
+    text.reserve(size);
+    text += head;
+    for (const auto& [key, lines] : d.items()) {
+        if (lines.empty()) continue;
+        text += kDataItemWords[static_cast<std::size_t>(key.first)];
+        text += ' ';
+        text += key.second;
+        for (const long l : lines) {
+            text += ' ';
+            text += decimal(l);
+        }
+        text += '\n';
     }
     return text;
 }
