@@ -395,7 +395,7 @@ int run_input_module() {
     files.diagram_model.close();
 
     // The index of the data lines, last: its presence says the tables it indexes are complete.
-    files::write_data_lines(ctx.file(files::kDataLinesFileName), model_data_lines(run));
+    files::write_data_lines(ctx.file(files::kDataLinesFileName), model_data_lines_to_write(run));
 
     // Hand the run's values back to the front end; run_module posts the done signal to the
     // receiver just read again when this returns 0.

@@ -52,6 +52,43 @@ TEST(DataLines, RoundTripKeepsEveryItemAndDropsRepeatsAndZeros) {
     EXPECT_EQ(back.value_lines("IFCHK").size(), 1u);
 }
 
+// The writer's text, its items given out of order and in pieces, is the file's: kinds in their
+// order, keys as text ("10" before "2"), an item given twice with the union of its lines, zeros
+// dropped, an item without a line left out, at most kDataLinesPerItem lines (the first ones).
+TEST(DataLines, TheWriterPutsItemsInTheFilesOrderWithTheRulesOfAdd) {
+    std::vector<long> many;
+    for (long l = 5000; l >= 1; --l) many.push_back(l);
+    std::string first_4096;
+    for (long l = 1; l <= 4096; ++l) first_4096 += " " + std::to_string(l);
+    const auto fill = [&](auto& d) {
+        d.set_data_file({9000, 6000, std::string(32, 'a') + std::string(32, 'b')});
+        d.add_value(value_name::kNelem, {3});
+        d.add(DataItem::stage, 1, many);
+        d.add(DataItem::node, 2, {0, 7});
+        d.add(DataItem::element_nodes, 1, {0});
+        d.add(DataItem::node, 10, {61, 55});
+        d.add(DataItem::node, 2, {7, 5});
+        d.add_value(value_name::kIfchk, {12, 11});
+        d.add(DataItem::section_type, 3, {});
+    };
+    DataLinesWriter w;
+    fill(w);
+    const std::string text = format_data_lines(w);
+    EXPECT_EQ(text,
+              "VARL-DATA-LINES 2\n"
+              "data 9000 6000 " + std::string(32, 'a') + std::string(32, 'b') + "\n"
+              "node 10 55 61\n"
+              "node 2 5 7\n"
+              "stage 1" + first_4096 + "\n"
+              "value IFCHK 11 12\n"
+              "value NELEM 3\n");
+    DataLines d;
+    fill(d);
+    EXPECT_EQ(format_data_lines(d), text);
+    EXPECT_EQ(format_data_lines(parse_data_lines(text, "x")), text);
+    EXPECT_EQ(format_data_lines(DataLinesWriter()), "VARL-DATA-LINES 2\ndata 0 0 \n");
+}
+
 TEST(DataLines, ADamagedFileIsNamedWithItsLine) {
     const std::string h = "VARL-DATA-LINES 2\n" + std::string("data 241 6000 abababababababababababababababababababababababababababababababab\n");
     const struct {
