@@ -142,12 +142,15 @@ bool status_settled(const struct stat& st, const struct timespec& before_open) {
 }
 
 // The fingerprint of the open file `fd`, read to its end in chunks (whatever its size); nothing
-// when it cannot be read or digested.
-std::optional<DataFingerprint> fingerprint_of(int fd) {
+// when it cannot be read or digested. With `lines`, counts its lines there (a last line without a
+// line feed counts).
+std::optional<DataFingerprint> fingerprint_of(int fd, long* lines = nullptr) {
     Sha256 sha;
     // Not value-initialised: the reads fill what is used.
     const std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadChunkBytes]);
     std::uint64_t bytes = 0;
+    long line_feeds = 0;
+    unsigned char last = '\n';
     for (;;) {
         const ssize_t n = ::read(fd, buffer.get(), kReadChunkBytes);
         if (n < 0 && errno == EINTR) continue;
@@ -155,7 +158,17 @@ std::optional<DataFingerprint> fingerprint_of(int fd) {
         if (n == 0) break;
         sha.update(buffer.get(), static_cast<std::size_t>(n));
         bytes += static_cast<std::uint64_t>(n);
+        if (lines != nullptr) {
+            const unsigned char* p = buffer.get();
+            const unsigned char* const end = p + n;
+            while ((p = static_cast<const unsigned char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
+                ++line_feeds;
+                ++p;
+            }
+            last = end[-1];
+        }
     }
+    if (lines != nullptr) *lines = line_feeds + (last != '\n' ? 1 : 0);
     const std::optional<std::string> digest = sha.hex();
     if (!digest) return std::nullopt;
     return DataFingerprint{bytes, *digest};
@@ -195,9 +208,10 @@ std::optional<DataReading> read_data_file(const std::string& path_fs) {
     if (::clock_gettime(CLOCK_REALTIME_COARSE, &before_open) != 0) before_open = {};
     const OpenFile file(path_fs);
     if (file.fd < 0) return std::nullopt;
-    const std::optional<DataFingerprint> f = fingerprint_of(file.fd);
+    long lines = 0;
+    const std::optional<DataFingerprint> f = fingerprint_of(file.fd, &lines);
     if (!f) return std::nullopt;
-    DataReading r{*f, std::nullopt};
+    DataReading r{*f, std::nullopt, lines};
     struct stat after;
     if (::fstat(file.fd, &after) == 0 && same_status(file.st, after) &&
         static_cast<std::uint64_t>(after.st_size) == f->bytes && status_settled(after, before_open))

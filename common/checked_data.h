@@ -68,9 +68,11 @@ std::string sha256_hex(std::string_view bytes);
 // What the input check read of its data file: the fingerprint, and the stamp of the file's status
 // for the record's modification time (nothing when the file's change time is too recent to vouch
 // for its bytes, or the file changed while it was read).
+// `lines` is its count of lines (a last line without a line feed counts).
 struct DataReading {
     DataFingerprint fingerprint;
     std::optional<struct timespec> stamp;
+    long lines = 0;
 };
 
 // The fingerprint of the regular file at `path_fs`, read once, whole; nothing when it is missing,

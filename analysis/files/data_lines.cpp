@@ -53,6 +53,10 @@ DataFileStamp data_file_stamp(std::string_view bytes) {
     return s;
 }
 
+DataFileStamp data_file_stamp(const DataReading& r) {
+    return {r.lines, r.fingerprint.bytes, r.fingerprint.sha256};
+}
+
 std::optional<DataFileStamp> data_file_stamp_of(const std::string& path_fs, std::size_t max_bytes) {
     std::ifstream in(path_fs, std::ios::binary);
     if (!in) return std::nullopt;
@@ -66,13 +70,47 @@ std::optional<DataFileStamp> data_file_stamp_of(const std::string& path_fs, std:
     return data_file_stamp(bytes);
 }
 
-void DataLines::add_key(Key key, std::span<const long> lines) {
-    std::vector<long>& v = items_[std::move(key)];
-    for (const long l : lines)
-        if (l > 0) v.push_back(l);
+void keep_item_lines(std::vector<long>& v) {
+    v.erase(std::remove_if(v.begin(), v.end(), [](long l) { return l <= 0; }), v.end());
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
     if (v.size() > kDataLinesPerItem) v.resize(kDataLinesPerItem);
+}
+
+void DataLines::add_key(Key key, std::span<const long> lines) {
+    std::vector<long>& v = items_[std::move(key)];
+    v.insert(v.end(), lines.begin(), lines.end());
+    keep_item_lines(v);
+}
+
+void DataLinesWriter::add_key(DataItem kind, std::string_view key, std::span<const long> lines) {
+    Entry e{static_cast<std::uint32_t>(keys_.size()), static_cast<std::uint32_t>(lines_.size()), 0,
+            static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(key.size())};
+    keys_ += key;
+    for (const long l : lines)
+        if (l > 0) lines_.push_back(l);
+    e.line_count = static_cast<std::uint32_t>(lines_.size() - e.lines_at);
+    entries_.push_back(e);
+}
+
+void DataLinesWriter::add(DataItem kind, long number, std::span<const long> lines) {
+    char digits[std::numeric_limits<long>::digits10 + 2];
+    const auto end = std::to_chars(digits, std::end(digits), number).ptr;
+    add_key(kind, std::string_view(digits, static_cast<std::size_t>(end - digits)), lines);
+}
+
+void DataLinesWriter::add_value(std::string_view name, std::span<const long> lines) {
+    add_key(DataItem::value, name, lines);
+}
+
+std::vector<std::uint32_t> DataLinesWriter::order() const {
+    std::vector<std::uint32_t> o(entries_.size());
+    for (std::size_t k = 0; k < o.size(); ++k) o[k] = static_cast<std::uint32_t>(k);
+    std::stable_sort(o.begin(), o.end(), [this](std::uint32_t a, std::uint32_t b) {
+        const Entry &x = entries_[a], &y = entries_[b];
+        return x.kind != y.kind ? x.kind < y.kind : key_of(x) < key_of(y);
+    });
+    return o;
 }
 
 void DataLines::add(DataItem kind, long number, std::span<const long> lines) {
@@ -93,17 +131,59 @@ std::span<const long> DataLines::value_lines(std::string_view name) const {
     return it == items_.end() ? std::span<const long>() : std::span<const long>(it->second);
 }
 
-std::string format_data_lines(const DataLines& d) {
-    const DataFileStamp& f = d.data_file();
-    std::string text = std::string(kDataLinesHeader) + "\n" + std::string(kDataLinesDataWord) + " " +
-                       std::to_string(f.lines) + " " + std::to_string(f.bytes) + " " + f.sha256 + "\n";
-    for (const auto& [key, lines] : d.items()) {
-        if (lines.empty()) continue;
-        text += std::string(kDataItemWords[static_cast<std::size_t>(key.first)]) + " " + key.second;
-        for (const long l : lines) text += " " + std::to_string(l);
-        text += "\n";
-    }
+namespace {
+
+// The file's text: its two head lines, then the items that for_each gives (kind, key, lines) each on
+// a line. The text's size is found first, so that it is allocated once: on a large model it is, with
+// the items, the most memory the input check holds at any time.
+template <typename ForEach>
+std::string format_items(const DataFileStamp& f, const ForEach& for_each) {
+    const std::string head = std::string(kDataLinesHeader) + "\n" + std::string(kDataLinesDataWord) + " " +
+                             std::to_string(f.lines) + " " + std::to_string(f.bytes) + " " + f.sha256 + "\n";
+    char digits[std::numeric_limits<long>::digits10 + 2];
+    const auto decimal = [&digits](long v) {
+        return std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, std::end(digits), v).ptr - digits));
+    };
+    std::size_t size = head.size();
+    for_each([&](int kind, std::string_view key, std::span<const long> lines) {
+        size += kDataItemWords[static_cast<std::size_t>(kind)].size() + 1 + key.size() + 1;
+        for (const long l : lines) size += 1 + decimal(l).size();
+    });
+    std::string text;
+    text.reserve(size);
+    text += head;
+    for_each([&](int kind, std::string_view key, std::span<const long> lines) {
+        text += kDataItemWords[static_cast<std::size_t>(kind)];
+        text += ' ';
+        text += key;
+        for (const long l : lines) {
+            text += ' ';
+            text += decimal(l);
+        }
+        text += '\n';
+    });
     return text;
+}
+
+void write_text(const std::string& path, const std::string& text) {
+    try {
+        write_file_atomically(path, text);
+    } catch (const std::runtime_error& e) {
+        throw FileError(std::string("DataLinesFile: ") + e.what());
+    }
+}
+
+}  // namespace
+
+std::string format_data_lines(const DataLines& d) {
+    return format_items(d.data_file(), [&d](const auto& visit) {
+        for (const auto& [key, lines] : d.items())
+            if (!lines.empty()) visit(key.first, key.second, std::span<const long>(lines));
+    });
+}
+
+std::string format_data_lines(const DataLinesWriter& w) {
+    return format_items(w.data_file(), [&w](const auto& visit) { w.for_each_item(visit); });
 }
 
 DataLines parse_data_lines(std::string_view text, std::string_view file) {
@@ -174,11 +254,11 @@ DataLines parse_data_lines(std::string_view text, std::string_view file) {
 }
 
 void write_data_lines(const std::string& path, const DataLines& d) {
-    try {
-        write_file_atomically(path, format_data_lines(d));
-    } catch (const std::runtime_error& e) {
-        throw FileError(std::string("DataLinesFile: ") + e.what());
-    }
+    write_text(path, format_data_lines(d));
+}
+
+void write_data_lines(const std::string& path, const DataLinesWriter& w) {
+    write_text(path, format_data_lines(w));
 }
 
 std::optional<DataLines> read_data_lines(const std::string& path) {

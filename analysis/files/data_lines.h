@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/checked_data.h"
+
 namespace varl::files {
 
 inline constexpr std::string_view kDataLinesFileName = "\\temp\\1-2.lin";
@@ -98,26 +100,41 @@ struct DataFileStamp {
     bool operator==(const DataFileStamp&) const = default;
 };
 DataFileStamp data_file_stamp(std::string_view bytes);
+// The stamp of a data file as a reading of it found it (the same figures, without reading it again).
+DataFileStamp data_file_stamp(const DataReading& r);
 // The stamp of the file at `path_fs`, read whole; nothing when it cannot be read or is larger than
 // `max_bytes`.
 std::optional<DataFileStamp> data_file_stamp_of(const std::string& path_fs, std::size_t max_bytes);
 
-class DataLines {
+// What an index holds beside its items, and the ways of giving an item's lines that both kinds of
+// index take alike (Index: DataLines or DataLinesWriter, which add a span of lines).
+template <typename Index>
+class DataLinesBase {
   public:
     // The data file the lines are of (a line beyond its count is no line of it).
     void set_data_file(DataFileStamp stamp) { data_file_ = std::move(stamp); }
     const DataFileStamp& data_file() const { return data_file_; }
 
+    void add(DataItem kind, long number, std::initializer_list<long> lines) {
+        static_cast<Index&>(*this).add(kind, number, std::span<const long>(lines.begin(), lines.size()));
+    }
+    void add_value(std::string_view name, std::initializer_list<long> lines) {
+        static_cast<Index&>(*this).add_value(name, std::span<const long>(lines.begin(), lines.size()));
+    }
+    bool operator==(const DataLinesBase&) const = default;
+
+  private:
+    DataFileStamp data_file_;
+};
+
+class DataLines : public DataLinesBase<DataLines> {
+  public:
+    using DataLinesBase::add;
+    using DataLinesBase::add_value;
     // Records the lines of an item (0 and repeated lines dropped; an item given twice keeps the
     // union). A key of a numbered kind is its number in decimal.
     void add(DataItem kind, long number, std::span<const long> lines);
-    void add(DataItem kind, long number, std::initializer_list<long> lines) {
-        add(kind, number, std::span<const long>(lines.begin(), lines.size()));
-    }
     void add_value(std::string_view name, std::span<const long> lines);
-    void add_value(std::string_view name, std::initializer_list<long> lines) {
-        add_value(name, std::span<const long>(lines.begin(), lines.size()));
-    }
 
     // The lines of an item, ascending; empty when the file does not hold it.
     std::span<const long> lines(DataItem kind, long number) const;
@@ -131,17 +148,70 @@ class DataLines {
 
   private:
     void add_key(Key key, std::span<const long> lines);
-    DataFileStamp data_file_;
     std::map<Key, std::vector<long>> items_;
 };
+
+// The index as the input check makes it to write it, item after item, with the rules of
+// DataLines::add. A model at the program's limits gives several thousand items, which a DataLines
+// keeps each in a tree node of its own beside a vector of its lines (about 150 bytes an item, more
+// than the input check holds for anything else at its end); here they stay in flat arrays (16 bytes an item, its key's
+// characters and 8 bytes a line) until they are put in the file's order as they are written.
+class DataLinesWriter : public DataLinesBase<DataLinesWriter> {
+  public:
+    using DataLinesBase::add;
+    using DataLinesBase::add_value;
+    void add(DataItem kind, long number, std::span<const long> lines);
+    void add_value(std::string_view name, std::span<const long> lines);
+
+    // Calls visit(kind, key, lines) for each item in the file's order (by kind, then by key as text),
+    // an item given more than once with the union of its lines, ascending; items without a line
+    // are left out.
+    template <typename Visit>
+    void for_each_item(Visit&& visit) const;
+
+  private:
+    struct Entry {
+        std::uint32_t key_at, lines_at, line_count;
+        std::uint8_t kind, key_size;
+    };
+    void add_key(DataItem kind, std::string_view key, std::span<const long> lines);
+    std::string_view key_of(const Entry& e) const { return std::string_view(keys_).substr(e.key_at, e.key_size); }
+    // The entries' positions in the file's order.
+    std::vector<std::uint32_t> order() const;
+
+    std::vector<Entry> entries_;
+    std::string keys_;
+    std::vector<long> lines_;
+};
+
+// An item's lines in the index's form: 0 and repeats dropped, ascending, at most kDataLinesPerItem.
+void keep_item_lines(std::vector<long>& lines);
+
+template <typename Visit>
+void DataLinesWriter::for_each_item(Visit&& visit) const {
+    const std::vector<std::uint32_t> o = order();
+    std::vector<long> lines;
+    for (std::size_t k = 0; k < o.size();) {
+        const Entry& first = entries_[o[k]];
+        lines.clear();
+        for (; k < o.size() && entries_[o[k]].kind == first.kind && key_of(entries_[o[k]]) == key_of(first); ++k) {
+            const Entry& e = entries_[o[k]];
+            lines.insert(lines.end(), lines_.begin() + e.lines_at, lines_.begin() + e.lines_at + e.line_count);
+        }
+        keep_item_lines(lines);
+        if (!lines.empty()) visit(static_cast<int>(first.kind), key_of(first), std::span<const long>(lines));
+    }
+}
 
 // The text of the lines, and the lines from their text. parse_data_lines throws FileError naming
 // `file`, the line and what was expected when the text does not follow the layout.
 std::string format_data_lines(const DataLines& d);
+std::string format_data_lines(const DataLinesWriter& w);
 DataLines parse_data_lines(std::string_view text, std::string_view file);
 
 // Writes the file anew (a temporary file renamed over it). Throws FileError when it cannot.
 void write_data_lines(const std::string& path, const DataLines& d);
+void write_data_lines(const std::string& path, const DataLinesWriter& w);
 // The lines in the file at `path`; nothing when there is no file (a project checked before the file
 // was written). Throws FileError when it cannot be read, is larger than kDataLinesMaxBytes, or is
 // damaged.

@@ -204,6 +204,8 @@ const Chapter12::Geometry& geometry_of(Chapter12& ch, int g) {
         PassingTendons pt = tendons_passing_section(ch.run, frame, ch.tendon_points);
         if (pt.problem) fail_data_error(ch.run, {*pt.problem});
         geo.passing = std::move(pt.tendons);
+        // Kept to the end of the chapter for every check section: without the slack of its growth.
+        geo.passing.shrink_to_fit();
     }
     geo.done = true;
     return geo;

@@ -12,10 +12,10 @@ namespace {
 
 using files::DataItem;
 using files::DataLines;
+using files::DataLinesWriter;
 
-}  // namespace
-
-void add_layout_note_lines(DataLines& d, const LayoutNote& note) {
+template <typename Index>
+void add_note_lines(Index& d, const LayoutNote& note) {
     const long first = note.first_line > 0 ? note.first_line : note.last_line;
     const std::vector<long> lines = files::line_run(first, std::max(note.first_line, note.last_line));
     if (lines.empty()) return;
@@ -24,8 +24,9 @@ void add_layout_note_lines(DataLines& d, const LayoutNote& note) {
     if (note.live_load > 0) d.add(DataItem::live_load, note.live_load, lines);
 }
 
-DataLines model_data_lines(const RunState& run) {
-    DataLines d;
+// The index of the run, into a DataLines or a DataLinesWriter (which take items alike).
+template <typename Index>
+void add_model_lines(Index& d, const RunState& run) {
     const ModelTables& m = run.model;
 
     // Nodes: Z and Y, the rows or generation runs that gave them.
@@ -92,8 +93,25 @@ DataLines model_data_lines(const RunState& run) {
     };
     for (const auto& [name, member] : counts) d.add_value(name, {count_line(c, member)});
     d.add_value(v::kSafetyGrade, {c.safety_grade_line});
-    for (const LayoutNote& note : run.layout_notes) add_layout_note_lines(d, note);
+    for (const LayoutNote& note : run.layout_notes) add_note_lines(d, note);
     d.set_data_file(run.data_file_stamp);
+}
+
+}  // namespace
+
+void add_layout_note_lines(DataLines& d, const LayoutNote& note) {
+    add_note_lines(d, note);
+}
+
+DataLines model_data_lines(const RunState& run) {
+    DataLines d;
+    add_model_lines(d, run);
+    return d;
+}
+
+DataLinesWriter model_data_lines_to_write(const RunState& run) {
+    DataLinesWriter d;
+    add_model_lines(d, run);
     return d;
 }
 

@@ -14,6 +14,8 @@ struct RunState;  // run_state.h
 
 // The index of everything the run has read (the tables of run, each as far as it was filled).
 files::DataLines model_data_lines(const RunState& run);
+// The same index kept compactly for writing it (the input check's own, on a model of any size).
+files::DataLinesWriter model_data_lines_to_write(const RunState& run);
 
 // Adds to `d` the values a layout note names (note_layout_value), each keyed by its name with the
 // note's lines; a live load's note gives live load i those lines as well. A note without a line adds

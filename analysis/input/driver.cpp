@@ -308,9 +308,16 @@ int run_input_module() {
         }
         // Only the first 256 bytes of a line are ever seen; the rest is skipped while reading.
         data.set_limits({kDataLineWidth, kMaxDataFileBytes});
-        // What the index of the data lines is good for: the file as read now.
+        // What the index of the data lines is good for: the file as the start of the run read it
+        // (read again when it was not recorded there), none beyond the most the check reads.
         static_assert(kMaxDataFileBytes <= static_cast<long long>(files::kIndexedDataMaxBytes));
-        run.data_file_stamp = files::data_file_stamp_of(path, kMaxDataFileBytes).value_or(files::DataFileStamp{});
+        if (ctx.data_read)
+            run.data_file_stamp = ctx.data_read->fingerprint.bytes <= static_cast<std::uint64_t>(kMaxDataFileBytes)
+                                      ? files::data_file_stamp(*ctx.data_read)
+                                      : files::DataFileStamp{};
+        else
+            run.data_file_stamp =
+                files::data_file_stamp_of(path, kMaxDataFileBytes).value_or(files::DataFileStamp{});
     }
     run.data_file_name = ctx.data_file;
 
@@ -388,7 +395,7 @@ int run_input_module() {
     files.diagram_model.close();
 
     // The index of the data lines, last: its presence says the tables it indexes are complete.
-    files::write_data_lines(ctx.file(files::kDataLinesFileName), model_data_lines(run));
+    files::write_data_lines(ctx.file(files::kDataLinesFileName), model_data_lines_to_write(run));
 
     // Hand the run's values back to the front end; run_module posts the done signal to the
     // receiver just read again when this returns 0.

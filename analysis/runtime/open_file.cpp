@@ -315,7 +315,8 @@ OpenFile& OpenFile::operator=(OpenFile&& o) noexcept {
 
 long long OpenFile::open(const std::string& path, OpenMode mode, bool buffered) {
     release();
-    auto buf = buffered ? std::make_unique<char[]>(kStdioBuffer) : nullptr;
+    // Not value-initialised: stdio fills what it reads or writes before it uses it.
+    auto buf = buffered ? std::make_unique_for_overwrite<char[]>(kStdioBuffer) : nullptr;
     const Opened o = open_file(path, mode, buf.get());
     f_ = o.f;
     buf_ = std::move(buf);

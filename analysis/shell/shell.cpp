@@ -536,8 +536,9 @@ std::optional<files::ChainState> project_chain_state(const RunContext& c, std::s
 }
 
 // Records what the data file that path.pth names holds now, for the programs after this run
-// (refuse_stale_input_check). A file that cannot be read is no run's input: the run stops.
-void record_data_read(const RunContext& c) {
+// (refuse_stale_input_check), and keeps it in the run's context. A file that cannot be read is no
+// run's input: the run stops.
+void record_data_read(RunContext& c) {
     const std::string path = data_file_path(c);
     const std::optional<DataReading> f = path.empty() ? std::nullopt : read_data_file(path);
     const std::string name = try_gbk_to_utf8(c.data_file).value_or(c.data_file);
@@ -548,6 +549,7 @@ void record_data_read(const RunContext& c) {
         stop(std::string("what the data file holds cannot be recorded, so the run does not start: ") + e.what(),
              std::string("数据文件的内容无法记录, 程序不启动: ") + e.what());
     }
+    c.data_read = f;
 }
 
 }  // namespace
@@ -555,6 +557,7 @@ void record_data_read(const RunContext& c) {
 void begin_run_outputs(RunContext& c, const ProgramFiles& files) {
     c.chain_program.clear();
     c.chain_run = 0;
+    c.data_read.reset();
     // A stop signal waits until the records and the files agree again; a kill cannot be held, so
     // the order is what keeps them agreeing.
     StopSignalsHeld held;

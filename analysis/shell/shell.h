@@ -10,6 +10,7 @@
 
 #include "analysis/runtime/run_stop.h"
 #include "analysis/shell/chain.h"
+#include "common/checked_data.h"
 #include "common/project_lock.h"
 
 namespace varl {
@@ -59,6 +60,9 @@ struct RunContext {
     // with exit code 0; empty and 0 for a program outside the chain's table.
     std::string chain_program;
     long chain_run = 0;
+    // What the start of the run recorded the data file to hold (begin_run_outputs, for a program
+    // of the chain that reads it), so that the program need not read and digest it again.
+    std::optional<DataReading> data_read;
 
     // The file-system path of the project folder plus a fixed suffix such as "\temp\1-2.001",
     // each component matched without regard to letter case against what exists. The path is never

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,43 @@ TEST(DataLines, RoundTripKeepsEveryItemAndDropsRepeatsAndZeros) {
     EXPECT_EQ(back.value_lines("IFCHK").size(), 1u);
 }
 
+// The writer's text, its items given out of order and in pieces, is the file's: kinds in their
+// order, keys as text ("10" before "2"), an item given twice with the union of its lines, zeros
+// dropped, an item without a line left out, at most kDataLinesPerItem lines (the first ones).
+TEST(DataLines, TheWriterPutsItemsInTheFilesOrderWithTheRulesOfAdd) {
+    std::vector<long> many;
+    for (long l = 5000; l >= 1; --l) many.push_back(l);
+    std::string first_4096;
+    for (long l = 1; l <= 4096; ++l) first_4096 += " " + std::to_string(l);
+    const auto fill = [&](auto& d) {
+        d.set_data_file({9000, 6000, std::string(32, 'a') + std::string(32, 'b')});
+        d.add_value(value_name::kNelem, {3});
+        d.add(DataItem::stage, 1, many);
+        d.add(DataItem::node, 2, {0, 7});
+        d.add(DataItem::element_nodes, 1, {0});
+        d.add(DataItem::node, 10, {61, 55});
+        d.add(DataItem::node, 2, {7, 5});
+        d.add_value(value_name::kIfchk, {12, 11});
+        d.add(DataItem::section_type, 3, {});
+    };
+    DataLinesWriter w;
+    fill(w);
+    const std::string text = format_data_lines(w);
+    EXPECT_EQ(text,
+              "VARL-DATA-LINES 2\n"
+              "data 9000 6000 " + std::string(32, 'a') + std::string(32, 'b') + "\n"
+              "node 10 55 61\n"
+              "node 2 5 7\n"
+              "stage 1" + first_4096 + "\n"
+              "value IFCHK 11 12\n"
+              "value NELEM 3\n");
+    DataLines d;
+    fill(d);
+    EXPECT_EQ(format_data_lines(d), text);
+    EXPECT_EQ(format_data_lines(parse_data_lines(text, "x")), text);
+    EXPECT_EQ(format_data_lines(DataLinesWriter()), "VARL-DATA-LINES 2\ndata 0 0 \n");
+}
+
 TEST(DataLines, ADamagedFileIsNamedWithItsLine) {
     const std::string h = "VARL-DATA-LINES 2\n" + std::string("data 241 6000 abababababababababababababababababababababababababababababababab\n");
     const struct {
@@ -93,6 +131,47 @@ TEST(DataLines, TheStampCountsLinesBytesAndDigest) {
     EXPECT_EQ(data_file_stamp("a\nb\n").lines, 2);
     EXPECT_EQ(data_file_stamp("a\nb\nc").lines, 3);
     EXPECT_EQ(data_file_stamp("").lines, 0);
+}
+
+// The stamp from the start of a run's reading of the data file (read in chunks of 64 KiB) is that of
+// its bytes: lines counted across a chunk's end, a last line without a line feed counted, a last
+// line feed ending a chunk exactly counted once.
+TEST(DataLines, AReadingOfTheFileGivesTheStampOfItsBytes) {
+    const fs::path dir = fs::temp_directory_path() / ("varl-data-reading-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    // 8192 lines of 7 letters and a line feed: 65536 bytes, one chunk ending on a line feed.
+    std::string chunk;
+    for (int k = 0; k < 8192; ++k) chunk += "yyyyyyy\n";
+    struct Case {
+        std::string bytes;
+        long lines;
+    };
+    const std::vector<Case> cases = {
+        {"", 0},
+        {"abc", 1},
+        {"a\nb\n", 2},
+        {"a\r\nb\r\nc", 3},
+        {"\n\n\n", 3},
+        {chunk, 8192},
+        {chunk + "q", 8193},
+        {chunk.substr(1) + "q", 8193},
+        {chunk + chunk + "\n", 16385},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(k);
+        const fs::path path = dir / ("d" + std::to_string(k) + ".dat");
+        std::ofstream(path, std::ios::binary) << cases[k].bytes;
+        const std::optional<DataReading> r = read_data_file(path.string());
+        ASSERT_TRUE(r.has_value());
+        const DataFileStamp s = data_file_stamp(*r);
+        EXPECT_EQ(s.lines, cases[k].lines);
+        EXPECT_EQ(s.bytes, cases[k].bytes.size());
+        EXPECT_EQ(s, data_file_stamp(cases[k].bytes));
+    }
+    // FIPS 180-2's "abc" example.
+    EXPECT_EQ(data_file_stamp(*read_data_file((dir / "d1.dat").string())).sha256,
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    fs::remove_all(dir);
 }
 
 // A stop names lines from the index only while the data file is the one the index was made from:
