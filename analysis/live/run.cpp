@@ -1,5 +1,6 @@
 #include "analysis/live/run.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -177,6 +178,46 @@ struct LineExtremes {
     explicit LineExtremes(int h4) : maximum(h4), minimum(h4) {}
 };
 
+// The extremes of every line of one kind for every live load, kept until the kind's report is
+// written: entry i (live load k, line j: i = k h1 + j) holds the two runs' R, positions and
+// directions in three flat lists, where a LineExtremes per entry held six small blocks of the heap
+// (on the limit model 3,002 entries: 1.5 MB against 2.3 MB with the blocks' overhead).
+class KindExtremes {
+  public:
+    KindExtremes(std::size_t entries, int h4)
+        : h4_(static_cast<std::size_t>(h4)), r_(entries * 2 * h4_ * h4_), position_(entries * 2 * h4_),
+          direction_(entries * 2 * h4_) {}
+
+    void put(std::size_t i, const LineExtremes& e) {
+        copy_in(2 * i, e.maximum);
+        copy_in(2 * i + 1, e.minimum);
+    }
+    // Entry i into e (made for the same h4).
+    void get(std::size_t i, LineExtremes& e) const {
+        copy_out(2 * i, e.maximum);
+        copy_out(2 * i + 1, e.minimum);
+    }
+
+  private:
+    void copy_in(std::size_t run, const LoadResult& r) {
+        std::copy(r.r.begin(), r.r.end(), r_.begin() + static_cast<std::ptrdiff_t>(run * h4_ * h4_));
+        std::copy(r.position.begin(), r.position.end(), position_.begin() + static_cast<std::ptrdiff_t>(run * h4_));
+        std::copy(r.direction.begin(), r.direction.end(), direction_.begin() + static_cast<std::ptrdiff_t>(run * h4_));
+    }
+    void copy_out(std::size_t run, LoadResult& r) const {
+        const auto from = [&](const auto& list, std::size_t size) {
+            return list.begin() + static_cast<std::ptrdiff_t>(run * size);
+        };
+        std::copy(from(r_, h4_ * h4_), from(r_, h4_ * h4_) + static_cast<std::ptrdiff_t>(h4_ * h4_), r.r.begin());
+        std::copy(from(position_, h4_), from(position_, h4_) + static_cast<std::ptrdiff_t>(h4_), r.position.begin());
+        std::copy(from(direction_, h4_), from(direction_, h4_) + static_cast<std::ptrdiff_t>(h4_), r.direction.begin());
+    }
+
+    std::size_t h4_;
+    std::vector<float> r_, position_;
+    std::vector<int> direction_;
+};
+
 // Places live load k on the line: the maximum run, then the minimum run on the negated line
 // (the line is left negated; the caller gathers it anew for the next live load).
 void place_on_line(const LiveRun& run, std::size_t k, const LoadContext& context, LineData& line,
@@ -257,13 +298,14 @@ std::array<int, 2> line_number(LineKind kind, const files::StageForceHeader& t, 
 }
 
 // The report section of a kind, live load by live load, and the distortion records in their order.
-void write_kind(const LiveRun& run, LineKind kind, std::size_t h1, float x0, const std::vector<LineExtremes>& all) {
+void write_kind(const LiveRun& run, LineKind kind, std::size_t h1, int h4, float x0, const KindExtremes& all) {
     ReportWriter& out = *run.out;
+    LineExtremes e(h4);
     for (std::size_t k = 0; k < run.plans.size(); ++k) {
         const int code = run.plans[k].code;
         write_live_load_head(out, kind, code);
         for (std::size_t j = 0; j < h1; ++j) {
-            const LineExtremes& e = all[k * h1 + j];
+            all.get(k * h1 + j, e);
             if (kind == LineKind::Distortions) {
                 files::write_live_distortion(*run.distortions, e.maximum.at(0, 0));
                 files::write_live_distortion(*run.distortions, e.minimum.at(0, 0));
@@ -295,7 +337,9 @@ void run_kind(const LiveRun& run, const KindFile& kf) {
     const LineGrid grid = line_grid(length);
 
     show_kind_rows(run, kf.kind);
-    std::vector<LineExtremes> all(run.plans.size() * h1, LineExtremes(h4));
+    KindExtremes all(run.plans.size() * h1, h4);
+    const LineExtremes fresh(h4);  // every entry starts from zeros
+    LineExtremes e(h4);
     std::array<std::int32_t, 2> header{};
     std::vector<float> records;
     LineData line;
@@ -311,7 +355,7 @@ void run_kind(const LiveRun& run, const KindFile& kf) {
         }
         for (std::size_t k = 0; k < run.plans.size(); ++k) {
             const LiveLoadPlan& p = run.plans[k];
-            LineExtremes& e = all[k * h1 + j];
+            e = fresh;
             if (p.family != nullptr) {
                 line.lanes = p.lanes;
                 gather_live_load(records, n, h4, run.total_lanes, p.first_lane, p.lanes, line.ordinates);
@@ -324,6 +368,7 @@ void run_kind(const LiveRun& run, const KindFile& kf) {
                 files::write_live_force_extremes(*run.extremes, files::live_maximum_record(k + 1, j + 1, h1), as_record(e.maximum));
                 files::write_live_force_extremes(*run.extremes, files::live_minimum_record(k + 1, j + 1, h1), as_record(e.minimum));
             }
+            all.put(k * h1 + j, e);
         }
         const long percent = static_cast<long>(100 * (j + 1) / h1);
         if (percent != shown) {
@@ -331,7 +376,7 @@ void run_kind(const LiveRun& run, const KindFile& kf) {
             shown = percent;
         }
     }
-    write_kind(run, kf.kind, h1, x0, all);
+    write_kind(run, kf.kind, h1, h4, x0, all);
 }
 
 }  // namespace
